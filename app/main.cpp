@@ -1,0 +1,50 @@
+// Program entry: the application object, the main window, the event loop. An error
+// that escapes start-up is reported on standard error and ends the program with status 1.
+#include "calendar/form/Main.h"
+#include "calendar/form/MainForm.h"
+#include "platform/core/SysUtils.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Control characters shown escaped, so a report cannot break the terminal's lines.
+QString Escaped(const QString& s) {
+    QString out;
+    for (QChar c : s) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+void Report(const QString& className, const QString& message) {
+    QString text = QStringLiteral("Pelorand: %1: %2\n").arg(className, Escaped(message));
+    if (!IniFileName.isEmpty()) text += QStringLiteral("Settings file: %1\n").arg(Escaped(IniFileName));
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelorand"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pelorand\u00AE"));
+    try {
+        plat::TApplication& app = plat::Application();
+        app.Initialize();
+        app.FormFactor.Orientations = {plat::TScreenOrientation::Portrait,
+                                       plat::TScreenOrientation::InvertedPortrait};
+        app.CreateForm(MainForm);
+        return app.Run();
+    } catch (const plat::Exception& e) {
+        Report(e.ClassName(), e.Message());
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("Exception"), QString::fromUtf8(e.what()));
+    }
+    return 1;
+}

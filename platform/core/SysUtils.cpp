@@ -1,0 +1,90 @@
+#include "platform/core/SysUtils.h"
+
+#include <limits>
+#include <utility>
+
+namespace plat {
+
+Exception::Exception(QString className, QString message)
+    : className_(std::move(className)), message_(std::move(message)), what_(message_.toUtf8()) {}
+
+namespace {
+
+int HexDigitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+}
+
+// The one reader behind TryStrToInt and TryStrToInt64. `maxHexDigits` is 8 or 16;
+// `decimalMagnitudeMax` is the largest magnitude a positive decimal may have (the
+// negative side allows one more). The result is the number's bits in 64 bits; the
+// 32-bit caller keeps the low half, which is the wrapped value for hex.
+bool ReadInteger(const QString& text, int maxHexDigits, uint64_t decimalMagnitudeMax, uint64_t& bits) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ') ++i;
+
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+
+    // Hexadecimal prefix: "$", "x", "X", "0x" or "0X".
+    bool hex = false;
+    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+        hex = true;
+        i += 1;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+
+    const qsizetype digitsStart = i;
+    uint64_t magnitude = 0;
+    if (hex) {
+        while (i < n) {
+            const int d = HexDigitValue(text[i]);
+            if (d < 0) break;
+            if (i - digitsStart >= maxHexDigits) return false;  // too many hex digits
+            magnitude = (magnitude << 4) | static_cast<uint64_t>(d);
+            ++i;
+        }
+    } else {
+        // A negative decimal may reach one past the positive limit (the type's minimum).
+        const uint64_t limit = negative ? decimalMagnitudeMax + 1 : decimalMagnitudeMax;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+            const uint64_t d = static_cast<uint64_t>(text[i].unicode() - u'0');
+            if (magnitude > (limit - d) / 10) return false;  // out of range
+            magnitude = magnitude * 10 + d;
+            ++i;
+        }
+    }
+    if (i == digitsStart) return false;  // no digit at all
+    if (i != n) return false;            // something follows the number
+
+    // Unsigned arithmetic: negating wraps, as a hex value with its top bit set must.
+    bits = negative ? (~magnitude + 1) : magnitude;
+    return true;
+}
+
+}  // namespace
+
+bool TryStrToInt(const QString& text, int32_t& value) {
+    uint64_t bits = 0;
+    if (!ReadInteger(text, 8, static_cast<uint64_t>(std::numeric_limits<int32_t>::max()), bits)) return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(bits));
+    return true;
+}
+
+bool TryStrToInt64(const QString& text, int64_t& value) {
+    uint64_t bits = 0;
+    if (!ReadInteger(text, 16, static_cast<uint64_t>(std::numeric_limits<int64_t>::max()), bits)) return false;
+    value = static_cast<int64_t>(bits);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,53 @@
+#pragma once
+// Runtime errors and number reading shared by the whole program.
+#include <QString>
+#include <QByteArray>
+#include <cstdint>
+#include <exception>
+
+namespace plat {
+
+// Base of the errors the program raises: a class name and a message.
+class Exception : public std::exception {
+public:
+    Exception(QString className, QString message);
+    const QString& ClassName() const noexcept { return className_; }
+    const QString& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return what_.constData(); }
+
+private:
+    QString className_;
+    QString message_;
+    QByteArray what_;
+};
+
+// A text that is no number ("'%s' is not a valid integer value").
+class EConvertError : public Exception {
+public:
+    explicit EConvertError(const QString& message) : Exception(QStringLiteral("EConvertError"), message) {}
+};
+// A file that exists but cannot be opened ("Cannot open file "%s". %s").
+class EFOpenError : public Exception {
+public:
+    explicit EFOpenError(const QString& message) : Exception(QStringLiteral("EFOpenError"), message) {}
+};
+// A file that cannot be created or written ("Cannot create file "%s". %s").
+class EFCreateError : public Exception {
+public:
+    explicit EFCreateError(const QString& message) : Exception(QStringLiteral("EFCreateError"), message) {}
+};
+// Bytes that are not valid in the file's encoding.
+class EEncodingError : public Exception {
+public:
+    explicit EEncodingError(const QString& message) : Exception(QStringLiteral("EEncodingError"), message) {}
+};
+
+// Reads a signed 32-bit integer: optional leading spaces, an optional sign, then
+// decimal digits within range, or a prefix "$", "x", "X", "0x", "0X" and 1 to 8
+// hex digits (wrapping into 32 bits). Nothing may follow. False when it is no such number.
+bool TryStrToInt(const QString& text, int32_t& value);
+
+// As TryStrToInt, for signed 64 bits: decimal within range, or 1 to 16 hex digits.
+bool TryStrToInt64(const QString& text, int64_t& value);
+
+}  // namespace plat

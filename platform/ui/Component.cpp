@@ -1,0 +1,316 @@
+#include "platform/ui/Component.h"
+
+#include "platform/core/SysUtils.h"
+#include "platform/ui/Form.h"
+
+#include <QMessageBox>
+#include <QApplication>
+
+#include <cmath>
+
+namespace plat {
+
+float ClampFontSize(float size) {
+    if (!(size >= 1)) return 1;  // also NaN
+    if (size > 512) return 512;
+    return size;
+}
+
+bool FontSizeChanged(float current, float requested) {
+    return std::fabs(ClampFontSize(requested) - current) >= 0.01f;
+}
+
+// ---------------------------------------------------------------- TComponent
+
+TComponent::~TComponent() = default;
+
+void TComponent::SetProperty(const QString& name, const QVariant& value) {
+    if (name == QLatin1String("Tag")) {
+        tag_ = value.toInt();
+        return;
+    }
+    UnknownProperty(name);
+}
+
+void TComponent::BindEvent(const QString& event, const TNotifyEvent&) { UnknownEvent(event); }
+
+void TComponent::UnknownProperty(const QString& name) const {
+    throw Exception(QStringLiteral("EPropertyError"),
+                    QStringLiteral("%1 (%2) has no property \"%3\"").arg(name_, QLatin1String(ClassName()), name));
+}
+
+void TComponent::UnknownEvent(const QString& event) const {
+    throw Exception(QStringLiteral("EPropertyError"),
+                    QStringLiteral("%1 (%2) has no event \"%3\"").arg(name_, QLatin1String(ClassName()), event));
+}
+
+// ---------------------------------------------------------------- TControl
+
+TControl::~TControl() = default;  // widgets belong to the form's window and go with it
+
+void TControl::SetWidget(QWidget* w) {
+    widget_ = w;
+    widget_->setFocusPolicy(Qt::NoFocus);
+}
+
+void TControl::SetParentControl(TControl* parent, QWidget* parentWidget) {
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    widget_->setParent(parentWidget);
+    widget_->setVisible(visible_);
+}
+
+bool TControl::Loading() const { return owner_ && owner_->Loading(); }
+
+void TControl::SetAlign(TAlignLayout a) {
+    if (align_ == a) return;
+    align_ = a;
+    RequestParentRealign();
+}
+
+void TControl::SetMargins(const TBounds& m) {
+    if (margins_ == m) return;
+    margins_ = m;
+    RequestParentRealign();
+}
+
+void TControl::SetPosition(float x, float y) {
+    x_ = x;
+    y_ = y;
+    if (align_ == TAlignLayout::None) {
+        RecomputeAbsolute();
+        UpdateWidgetGeometry();
+        Realign();
+    } else {
+        RequestParentRealign();
+    }
+}
+
+void TControl::SetWidth(float w) { SetSize(w, height_); }
+void TControl::SetHeight(float h) { SetSize(width_, h); }
+
+void TControl::SetSize(float w, float h) {
+    width_ = w;
+    height_ = h;
+    if (align_ == TAlignLayout::None) {
+        UpdateWidgetGeometry();
+        Realign();
+    } else {
+        RequestParentRealign();
+    }
+}
+
+void TControl::RequestParentRealign() {
+    if (Loading()) return;
+    if (parent_) {
+        parent_->Realign();
+    } else if (owner_) {
+        owner_->Realign();
+    }
+}
+
+void TControl::SetLayoutRect(const QRectF& r) {
+    x_ = static_cast<float>(r.x());
+    y_ = static_cast<float>(r.y());
+    width_ = static_cast<float>(r.width());
+    height_ = static_cast<float>(r.height());
+    RecomputeAbsolute();
+    UpdateWidgetGeometry();
+    Realign();
+}
+
+void TControl::RecomputeAbsolute() {
+    absX_ = (parent_ ? parent_->absX_ : 0) + x_;
+    absY_ = (parent_ ? parent_->absY_ : 0) + y_;
+}
+
+void TControl::UpdateWidgetGeometry() {
+    if (Loading()) return;
+    RecomputeAbsolute();
+    const double pl = parent_ ? std::round(parent_->absX_) : 0;
+    const double pt = parent_ ? std::round(parent_->absY_) : 0;
+    const double l = std::round(absX_), t = std::round(absY_);
+    const double r = std::round(double(absX_) + std::max(0.0f, width_));
+    const double b = std::round(double(absY_) + std::max(0.0f, height_));
+    const QRect g(int(l - pl), int(t - pt), int(std::max(0.0, r - l)), int(std::max(0.0, b - t)));
+    if (widget_->geometry() != g) widget_->setGeometry(g);
+}
+
+QRectF TControl::ContentRect() const { return QRectF(0, 0, width_, height_); }
+
+void TControl::Realign() {
+    if (Loading() || children_.empty()) return;
+    DockControls(children_, ContentRect());
+}
+
+void DockControls(const std::vector<TControl*>& controls, const QRectF& area) {
+    double ax = area.x(), ay = area.y(), aw = area.width(), ah = area.height();
+    auto pass = [&](TAlignLayout kind, auto&& place) {
+        for (TControl* c : controls)
+            if (c->Align() == kind) place(c, c->Margins());
+    };
+    pass(TAlignLayout::MostTop, [&](TControl* c, const TBounds& m) {
+        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, aw - m.Left - m.Right, c->Height()));
+        const double used = double(c->Height()) + m.Top + m.Bottom;
+        ay += used;
+        ah -= used;
+    });
+    pass(TAlignLayout::Top, [&](TControl* c, const TBounds& m) {
+        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, aw - m.Left - m.Right, c->Height()));
+        const double used = double(c->Height()) + m.Top + m.Bottom;
+        ay += used;
+        ah -= used;
+    });
+    pass(TAlignLayout::Bottom, [&](TControl* c, const TBounds& m) {
+        c->SetLayoutRect(QRectF(ax + m.Left, ay + ah - m.Bottom - c->Height(), aw - m.Left - m.Right, c->Height()));
+        ah -= double(c->Height()) + m.Top + m.Bottom;
+    });
+    pass(TAlignLayout::Left, [&](TControl* c, const TBounds& m) {
+        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, c->Width(), ah - m.Top - m.Bottom));
+        const double used = double(c->Width()) + m.Left + m.Right;
+        ax += used;
+        aw -= used;
+    });
+    pass(TAlignLayout::Right, [&](TControl* c, const TBounds& m) {
+        c->SetLayoutRect(QRectF(ax + aw - m.Right - c->Width(), ay + m.Top, c->Width(), ah - m.Top - m.Bottom));
+        aw -= double(c->Width()) + m.Left + m.Right;
+    });
+    pass(TAlignLayout::Client, [&](TControl* c, const TBounds& m) {
+        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, aw - m.Left - m.Right, ah - m.Top - m.Bottom));
+    });
+    pass(TAlignLayout::Center, [&](TControl* c, const TBounds&) {
+        c->SetLayoutRect(QRectF(area.x() + (area.width() - c->Width()) / 2,
+                                area.y() + (area.height() - c->Height()) / 2, c->Width(), c->Height()));
+    });
+    pass(TAlignLayout::None, [&](TControl* c, const TBounds&) {
+        c->SetLayoutRect(QRectF(c->X(), c->Y(), c->Width(), c->Height()));
+    });
+}
+
+void TControl::SetVisible(bool v) {
+    visible_ = v;
+    widget_->setVisible(v);
+}
+
+void TControl::SetEnabled(bool e) {
+    // Disabling the control that has the focus (or holds it) leaves no control focused.
+    QWidget* focus = QApplication::focusWidget();
+    if (!e && focus && (focus == widget_ || widget_->isAncestorOf(focus)))
+        widget_->window()->setFocus(Qt::OtherFocusReason);
+    enabled_ = e;
+    widget_->setEnabled(e);
+}
+
+void TControl::SetHitTest(bool h) {
+    hitTest_ = h;
+    widget_->setAttribute(Qt::WA_TransparentForMouseEvents, !h);
+}
+
+void TControl::SetOpacity(float o) {
+    opacity_ = o;
+    widget_->update();
+}
+
+bool TControl::CanFocus() const {
+    return widget_->focusPolicy() != Qt::NoFocus && widget_->isEnabled() && visible_;
+}
+
+void TControl::SetFocus() {
+    if (CanFocus()) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TControl::IsFocused() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == widget_ || widget_->isAncestorOf(f));
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+static TAlignLayout ParseAlign(const QString& s) {
+    static const std::pair<const char*, TAlignLayout> names[] = {
+        {"None", TAlignLayout::None},     {"MostTop", TAlignLayout::MostTop}, {"Top", TAlignLayout::Top},
+        {"Bottom", TAlignLayout::Bottom}, {"Left", TAlignLayout::Left},       {"Right", TAlignLayout::Right},
+        {"Client", TAlignLayout::Client}, {"Center", TAlignLayout::Center}};
+    for (const auto& [n, a] : names)
+        if (s == QLatin1String(n)) return a;
+    throw Exception(QStringLiteral("EPropertyError"), QStringLiteral("unknown alignment \"%1\"").arg(s));
+}
+
+static TBounds ParseBounds(const QString& s) {
+    const QStringList p = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (p.size() != 4) throw Exception(QStringLiteral("EPropertyError"), QStringLiteral("bad margins \"%1\"").arg(s));
+    return {p[0].toFloat(), p[1].toFloat(), p[2].toFloat(), p[3].toFloat()};
+}
+
+void TControl::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Align")) {
+        SetAlign(ParseAlign(v.toString()));
+    } else if (name == QLatin1String("Margins")) {
+        SetMargins(ParseBounds(v.toString()));
+    } else if (name == QLatin1String("Position")) {
+        const QPointF p = v.toPointF();
+        SetPosition(float(p.x()), float(p.y()));
+    } else if (name == QLatin1String("Size")) {
+        const QSizeF sz = v.toSizeF();
+        SetSize(float(sz.width()), float(sz.height()));
+    } else if (name == QLatin1String("Width")) {
+        SetWidth(v.toFloat());
+    } else if (name == QLatin1String("Height")) {
+        SetHeight(v.toFloat());
+    } else if (name == QLatin1String("Visible")) {
+        SetVisible(v.toBool());
+    } else if (name == QLatin1String("Enabled")) {
+        SetEnabled(v.toBool());
+    } else if (name == QLatin1String("HitTest")) {
+        SetHitTest(v.toBool());
+    } else if (name == QLatin1String("Opacity")) {
+        SetOpacity(v.toFloat());
+    } else {
+        TComponent::SetProperty(name, v);
+    }
+}
+
+void TControl::BindEvent(const QString& event, const TNotifyEvent& handler) {
+    if (event == QLatin1String("OnClick")) {
+        OnClick = handler;
+    } else {
+        TComponent::BindEvent(event, handler);
+    }
+}
+
+// ---------------------------------------------------------------- colours, errors
+
+QColor ToQColor(TAlphaColor c) { return QColor::fromRgba(c); }
+TAlphaColor FromQColor(const QColor& c) { return c.rgba(); }
+
+namespace {
+TErrorReporter& Reporter() {
+    static TErrorReporter reporter = [](const QString& message) {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    return reporter;
+}
+}  // namespace
+
+TErrorReporter SetErrorReporter(TErrorReporter reporter) {
+    TErrorReporter old = Reporter();
+    Reporter() = std::move(reporter);
+    return old;
+}
+
+void SafeInvoke(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        Reporter()(e.Message());
+    } catch (const std::exception& e) {
+        Reporter()(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,223 @@
+#include "platform/ui/Containers.h"
+
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+TLayout::TLayout() { SetWidget(new QWidget); }
+
+TToolBar::TToolBar() {
+    SetWidget(new QWidget);
+    SetAlign(TAlignLayout::Top);
+}
+
+// ---------------------------------------------------------------- TGridLayout
+
+TGridLayout::TGridLayout() { SetWidget(new QWidget); }
+
+void TGridLayout::SetItemWidth(float w) {
+    itemWidth_ = w;
+    Realign();
+}
+
+void TGridLayout::SetItemHeight(float h) {
+    itemHeight_ = h;
+    Realign();
+}
+
+void TGridLayout::Realign() {
+    if (Loading()) return;
+    const double iw = itemWidth_, ih = itemHeight_, w = Width();
+    double x = 0, y = 0;
+    bool rowStarted = false;
+    for (TControl* c : children_) {
+        if (!c->Visible()) continue;
+        // A row may end exactly at the edge; a tiny tolerance absorbs float rounding.
+        if (rowStarted && x + iw > w + 1e-4) {
+            x = 0;
+            y += ih;
+        }
+        const TBounds& m = c->Margins();
+        c->SetLayoutRect(QRectF(x + m.Left, y + m.Top, iw - m.Left - m.Right, ih - m.Top - m.Bottom));
+        x += iw;
+        rowStarted = true;
+    }
+}
+
+void TGridLayout::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("ItemWidth")) SetItemWidth(v.toFloat());
+    else if (name == QLatin1String("ItemHeight")) SetItemHeight(v.toFloat());
+    else if (name == QLatin1String("Orientation")) {
+        if (v.toString() != QLatin1String("Horizontal")) UnknownProperty(name + QLatin1Char('=') + v.toString());
+    } else TControl::SetProperty(name, v);
+}
+
+// ---------------------------------------------------------------- tab strip
+
+// The strip of tabs: equal shares of the full width; Left and Right switch pages while
+// it has the focus; every other key is left to the form.
+class TabStrip : public QWidget {
+public:
+    explicit TabStrip(TTabControl* tc) : tc_(tc) { setFocusPolicy(Qt::TabFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette& pal = palette();
+        p.fillRect(rect(), pal.color(QPalette::Window));
+        const int n = tc_->TabCount();
+        if (n == 0) return;
+        for (int i = 0; i < n; ++i) {
+            const QRectF r = TabRect(i);
+            const bool active = i == tc_->TabIndex();
+            if (active) {
+                p.fillRect(r, pal.color(QPalette::Base));
+                p.fillRect(QRectF(r.left(), r.bottom() - 3, r.width(), 3), pal.color(QPalette::Highlight));
+            }
+            QFont f = font();
+            f.setBold(active);
+            p.setFont(f);
+            p.setPen(pal.color(active ? QPalette::WindowText : QPalette::PlaceholderText));
+            p.drawText(r, Qt::AlignCenter, tc_->Tabs(i)->Text());
+            if (active && hasFocus()) {
+                QStyleOptionFocusRect o;
+                o.initFrom(this);
+                o.rect = r.toRect().adjusted(3, 3, -3, -5);
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+            }
+        }
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        const int n = tc_->TabCount();
+        if (n == 0 || e->button() != Qt::LeftButton) return;
+        const int i = std::clamp(int(e->position().x() * n / std::max(1, width())), 0, n - 1);
+        SafeInvoke([&] { tc_->SetTabIndex(i); });
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int n = tc_->TabCount();
+        if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            const int i = tc_->TabIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
+            if (i >= 0 && i < n) SafeInvoke([&] { tc_->SetTabIndex(i); });
+            e->accept();
+            return;
+        }
+        e->ignore();
+    }
+
+private:
+    QRectF TabRect(int i) const {
+        const int n = tc_->TabCount();
+        const double w = double(width()) / n;
+        return QRectF(std::round(i * w), 0, std::round((i + 1) * w) - std::round(i * w), height());
+    }
+    TTabControl* tc_;
+};
+
+// ---------------------------------------------------------------- TTabItem
+
+TTabItem::TTabItem() { SetWidget(new QWidget); }
+
+void TTabItem::SetText(const QString& t) {
+    text_ = t;
+    if (auto* tc = dynamic_cast<TTabControl*>(parent_)) tc->TabStripWidget()->update();
+}
+
+void TTabItem::SetParentControl(TControl* parent, QWidget* parentWidget) {
+    TControl::SetParentControl(parent, parentWidget);
+    if (auto* tc = dynamic_cast<TTabControl*>(parent)) tc->PageAdded(this);
+}
+
+void TTabItem::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Text")) SetText(v.toString());
+    else TControl::SetProperty(name, v);
+}
+
+// ---------------------------------------------------------------- TTabControl
+
+TTabControl::TTabControl() {
+    SetWidget(new QWidget);
+    strip_ = new TabStrip(this);
+    strip_->setParent(widget_);
+}
+
+QWidget* TTabControl::TabStripWidget() const { return strip_; }
+
+int TTabControl::TabCount() const { return int(children_.size()); }
+
+TTabItem* TTabControl::Tabs(int index) const {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    return static_cast<TTabItem*>(children_[size_t(index)]);
+}
+
+TTabItem* TTabControl::ActiveTab() const { return Tabs(index_); }
+
+void TTabControl::SetActiveTab(TTabItem* tab) {
+    for (int i = 0; i < TabCount(); ++i)
+        if (Tabs(i) == tab) SetTabIndex(i);
+}
+
+void TTabControl::SetTabIndex(int index) {
+    if (index < 0 || index >= TabCount() || index == index_) return;
+    index_ = index;
+    ShowActivePage();
+    if (!Loading() && OnChange) OnChange(this);
+}
+
+void TTabControl::PageAdded(TTabItem* page) {
+    page->Widget()->setVisible(false);
+    if (index_ < 0) {
+        index_ = 0;
+    }
+    ShowActivePage();
+}
+
+void TTabControl::ShowActivePage() {
+    // Hide the old page before showing the new one, so the focus can leave it cleanly.
+    for (int i = 0; i < TabCount(); ++i) {
+        if (i == index_) continue;
+        QWidget* page = Tabs(i)->Widget();
+        // A control on a page that goes away keeps no focus; the form takes it back.
+        if (page->isAncestorOf(QApplication::focusWidget())) page->window()->setFocus(Qt::OtherFocusReason);
+        page->setVisible(false);
+    }
+    if (TTabItem* t = ActiveTab()) t->Widget()->setVisible(true);
+    strip_->update();
+}
+
+void TTabControl::Realign() {
+    if (Loading()) return;
+    strip_->setGeometry(0, 0, int(std::round(Width())), int(std::round(tabHeight_)));
+    const QRectF page(0, tabHeight_, Width(), Height() - tabHeight_);
+    for (TControl* c : children_) c->SetLayoutRect(page);
+}
+
+void TTabControl::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("TabHeight")) {
+        tabHeight_ = v.toFloat();
+        Realign();
+    } else if (name == QLatin1String("TabIndex")) {
+        SetTabIndex(v.toInt());
+    } else {
+        TControl::SetProperty(name, v);
+    }
+}
+
+void TTabControl::BindEvent(const QString& event, const TNotifyEvent& handler) {
+    if (event == QLatin1String("OnChange")) OnChange = handler;
+    else TControl::BindEvent(event, handler);
+}
+
+}  // namespace plat

@@ -1,0 +1,571 @@
+#include "platform/ui/Controls.h"
+
+#include "platform/core/DateUtils.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Shapes.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace plat {
+
+namespace {
+QFont StyledFont(const QFont& base, TFontStyles style) {
+    QFont f(base);
+    f.setBold(style & fsBold);
+    f.setItalic(style & fsItalic);
+    f.setUnderline(style & fsUnderline);
+    f.setStrikeOut(style & fsStrikeOut);
+    return f;
+}
+bool PlainKey(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+}  // namespace
+
+// ---------------------------------------------------------------- TButton
+
+class PushButtonWidget : public QPushButton {
+public:
+    explicit PushButtonWidget(TButton* b) : b_(b) {
+        setAttribute(Qt::WA_Hover);
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [this] { b_->Click(); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (PlainKey(e) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            e->accept();
+            click();
+        } else if (PlainKey(e) && e->key() == Qt::Key_Space) {
+            QPushButton::keyPressEvent(e);
+        } else {
+            e->ignore();  // left to the form
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Space) QPushButton::keyReleaseEvent(e);
+        else e->ignore();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        TButton::TState s = TButton::TState::Normal;
+        if (isDown()) s = TButton::TState::Pressed;
+        else if (underMouse()) s = TButton::TState::Hot;
+        else if (hasFocus()) s = TButton::TState::Focused;
+        if (auto c = b_->ShownColor(s)) opt.palette.setColor(QPalette::ButtonText, ToQColor(*c));
+        p.drawControl(QStyle::CE_PushButton, opt);
+    }
+
+private:
+    TButton* b_;
+};
+
+TButton::TButton() : TButton(false) {}
+
+TButton::TButton(bool flat) {
+    button_ = new PushButtonWidget(this);
+    SetWidget(button_);
+    button_->setFocusPolicy(flat ? Qt::TabFocus : Qt::StrongFocus);
+    button_->setFlat(flat);
+}
+
+QString TButton::Text() const { return button_->text(); }
+void TButton::SetText(const QString& t) { button_->setText(t); }
+
+void TButton::SetFontColor(TAlphaColor c) {
+    fontColor_ = c;
+    button_->update();
+}
+
+void TButton::SetFontColorForState(TState s, TAlphaColor c) {
+    stateColors_[size_t(s)] = c;
+    button_->update();
+}
+
+std::optional<TAlphaColor> TButton::ShownColor(TState s) const {
+    if (stateColors_[size_t(s)]) return stateColors_[size_t(s)];
+    return fontColor_;
+}
+
+void TButton::SetFontStyle(TFontStyles s) {
+    if (style_ == s) return;
+    style_ = s;
+    button_->setFont(StyledFont(button_->font(), s));
+}
+
+bool TButton::RepeatClick() const { return button_->autoRepeat(); }
+void TButton::SetRepeatClick(bool r) { button_->setAutoRepeat(r); }
+
+void TButton::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Text")) {
+        SetText(v.toString());
+    } else if (name == QLatin1String("FontStyle")) {
+        SetFontStyle(ParseFontStyles(v.toString()));
+    } else if (name == QLatin1String("FontColor")) {
+        SetFontColor(v.toUInt());
+    } else if (name == QLatin1String("RepeatClick")) {
+        SetRepeatClick(v.toBool());
+    } else if (name == QLatin1String("StyleLookup")) {
+        const QString look = v.toString();
+        QStyle::StandardPixmap icon;
+        if (look == QLatin1String("arrowlefttoolbutton")) icon = QStyle::SP_ArrowLeft;
+        else if (look == QLatin1String("arrowrighttoolbutton")) icon = QStyle::SP_ArrowRight;
+        else if (look == QLatin1String("backtoolbutton")) icon = QStyle::SP_ArrowBack;
+        else UnknownProperty(name + QLatin1Char('=') + look);
+        button_->setIcon(button_->style()->standardIcon(icon));
+        button_->setIconSize(QSize(18, 18));
+        if (look != QLatin1String("backtoolbutton")) button_->setText(QString());
+    } else {
+        TControl::SetProperty(name, v);
+    }
+}
+
+TSpeedButton::TSpeedButton() : TButton(true) {}
+
+// ---------------------------------------------------------------- TSwitch
+
+class SwitchWidget : public QAbstractButton {
+public:
+    SwitchWidget() {
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const double rad = r.height() / 2;
+        const QPalette& pal = palette();
+        p.setPen(QPen(pal.color(QPalette::Mid), 1));
+        p.setBrush(isChecked() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
+        if (!isEnabled()) p.setOpacity(0.4);
+        p.drawRoundedRect(r, rad, rad);
+        const double d = r.height() - 4;
+        const double x = isChecked() ? r.right() - 2 - d : r.left() + 2;
+        p.setBrush(pal.color(QPalette::Base));
+        p.drawEllipse(QRectF(x, r.top() + 2, d, d));
+        if (hasFocus()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rad + 1, rad + 1);
+        }
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (PlainKey(e) && e->key() == Qt::Key_Space) QAbstractButton::keyPressEvent(e);
+        else e->ignore();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Space) QAbstractButton::keyReleaseEvent(e);
+        else e->ignore();
+    }
+};
+
+TSwitch::TSwitch() {
+    SetWidget(new SwitchWidget);
+    widget_->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool TSwitch::IsChecked() const { return static_cast<QAbstractButton*>(widget_)->isChecked(); }
+void TSwitch::SetIsChecked(bool c) { static_cast<QAbstractButton*>(widget_)->setChecked(c); }
+
+void TSwitch::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("IsChecked")) SetIsChecked(v.toBool());
+    else TControl::SetProperty(name, v);
+}
+
+// ---------------------------------------------------------------- TComboBox
+
+// A combo box that reports every closing of its list, however it closed (a choice,
+// Escape, a click outside), once the choice has been taken.
+class ComboWidget : public QComboBox {
+public:
+    explicit ComboWidget(TComboBox* owner) : owner_(owner) {
+        setFocusPolicy(Qt::StrongFocus);
+        view()->window()->installEventFilter(this);
+    }
+    bool open = false;
+    std::function<void()> beforeFirstShow;
+
+    void showPopup() override {
+        if (beforeFirstShow) {
+            auto f = std::move(beforeFirstShow);
+            beforeFirstShow = nullptr;
+            f();
+        }
+        open = true;
+        QComboBox::showPopup();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && open) {
+            open = false;
+            // The list hides before the chosen item is taken; report after it.
+            QTimer::singleShot(0, this, [this] {
+                if (owner_->OnClosePopup) owner_->OnClosePopup(owner_);
+            });
+        }
+        return QComboBox::eventFilter(o, e);
+    }
+
+private:
+    TComboBox* owner_;
+};
+
+TComboBox::TComboBox() : TComboBox(nullptr) {}
+
+TComboBox::TComboBox(ComboWidget* w) {
+    combo_ = w ? w : new ComboWidget(this);
+    SetWidget(combo_);
+    combo_->setFocusPolicy(Qt::StrongFocus);
+}
+
+QStringList TComboBox::Items() const {
+    QStringList l;
+    for (int i = 0; i < combo_->count(); ++i) l << combo_->itemText(i);
+    return l;
+}
+
+void TComboBox::SetItems(const QStringList& items) {
+    combo_->clear();
+    combo_->addItems(items);
+}
+
+int TComboBox::ItemIndex() const { return combo_->currentIndex(); }
+void TComboBox::SetItemIndex(int i) { combo_->setCurrentIndex(i); }
+
+int TComboBox::IndexOf(const QString& text) const {
+    auto upper = [](const QString& s) {
+        QString u = s;
+        for (QChar& c : u)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+        return u;
+    };
+    const QString t = upper(text);
+    for (int i = 0; i < combo_->count(); ++i)
+        if (upper(combo_->itemText(i)) == t) return i;
+    return -1;
+}
+
+std::optional<QString> TComboBox::Selected() const {
+    if (combo_->currentIndex() < 0) return std::nullopt;
+    return combo_->currentText();
+}
+
+void TComboBox::DropDown() { combo_->showPopup(); }
+void TComboBox::CloseUp() { combo_->hidePopup(); }
+bool TComboBox::IsDroppedDown() const { return combo_->open; }
+
+void TComboBox::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Items")) SetItems(v.toStringList());
+    else if (name == QLatin1String("ItemIndex")) SetItemIndex(v.toInt());
+    else if (name == QLatin1String("DropDownCount")) combo_->setMaxVisibleItems(v.toInt());
+    else TControl::SetProperty(name, v);
+}
+
+void TComboBox::BindEvent(const QString& event, const TNotifyEvent& handler) {
+    if (event == QLatin1String("OnClosePopup")) OnClosePopup = handler;
+    else TControl::BindEvent(event, handler);
+}
+
+// ---------------------------------------------------------------- TColorComboBox
+
+static QIcon Swatch(TAlphaColor c) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (c == claColor::Null) {
+        p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    } else {
+        p.fillRect(QRect(0, 0, 16, 16), ToQColor(c));
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    }
+    return QIcon(pm);
+}
+
+TColorComboBox::TColorComboBox() {
+    for (const TAlphaColorMapEntry& e : AlphaColorMap)
+        combo_->addItem(QString::fromLatin1(e.Name + 3), QVariant::fromValue<uint>(e.Value));
+    combo_->setMaxVisibleItems(12);
+    combo_->setCurrentIndex(int(AlphaColorMap.size()) - 1);
+    // Swatches are painted when the list first opens, not at start.
+    combo_->beforeFirstShow = [this] {
+        for (int i = 0; i < combo_->count(); ++i) combo_->setItemIcon(i, Swatch(combo_->itemData(i).toUInt()));
+    };
+}
+
+TAlphaColor TColorComboBox::Color() const {
+    const int i = combo_->currentIndex();
+    return i < 0 ? 0 : combo_->itemData(i).toUInt();
+}
+
+void TColorComboBox::SetColor(TAlphaColor c) {
+    for (int i = 0; i < combo_->count(); ++i)
+        if (combo_->itemData(i).toUInt() == c) {
+            combo_->setCurrentIndex(i);
+            return;
+        }
+    combo_->setCurrentIndex(-1);
+}
+
+void TColorComboBox::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Color")) SetColor(v.toUInt());
+    else if (name == QLatin1String("DropDownKind")) {
+    }  // the list always drops down as the desktop's own list
+    else TComboBox::SetProperty(name, v);
+}
+
+// ---------------------------------------------------------------- TEdit
+
+class LineEditWidget : public QLineEdit {
+public:
+    explicit LineEditWidget(TEdit* e) : e_(e) {}
+
+protected:
+    void focusInEvent(QFocusEvent* ev) override {
+        QLineEdit::focusInEvent(ev);
+        if (e_->OnEnter) e_->OnEnter(e_);
+    }
+    void focusOutEvent(QFocusEvent* ev) override {
+        QLineEdit::focusOutEvent(ev);
+        if (e_->OnExit) e_->OnExit(e_);
+    }
+
+private:
+    TEdit* e_;
+};
+
+TEdit::TEdit() {
+    edit_ = new LineEditWidget(this);
+    SetWidget(edit_);
+    edit_->setFocusPolicy(Qt::StrongFocus);
+    edit_->setGraphicsEffect(new QGraphicsOpacityEffect(edit_));
+}
+
+QString TEdit::Text() const { return edit_->text(); }
+void TEdit::SetText(const QString& t) { edit_->setText(t); }
+QString TEdit::TextPrompt() const { return edit_->placeholderText(); }
+void TEdit::SetTextPrompt(const QString& t) { edit_->setPlaceholderText(t); }
+
+void TEdit::SetFontStyle(TFontStyles s) {
+    style_ = s;
+    edit_->setFont(StyledFont(edit_->font(), s));
+}
+
+void TEdit::SetFontColor(TAlphaColor c) {
+    if (fontColor_ == c) return;
+    fontColor_ = c;
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Text, ToQColor(c));
+    edit_->setPalette(pal);
+}
+
+void TEdit::SetOpacity(float o) {
+    TControl::SetOpacity(o);
+    static_cast<QGraphicsOpacityEffect*>(edit_->graphicsEffect())->setOpacity(o);
+}
+
+void TEdit::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Text")) SetText(v.toString());
+    else if (name == QLatin1String("TextPrompt")) SetTextPrompt(v.toString());
+    else if (name == QLatin1String("FontStyle")) SetFontStyle(ParseFontStyles(v.toString()));
+    else TControl::SetProperty(name, v);
+}
+
+void TEdit::BindEvent(const QString& event, const TNotifyEvent& handler) {
+    if (event == QLatin1String("OnEnter")) OnEnter = handler;
+    else if (event == QLatin1String("OnExit")) OnExit = handler;
+    else TControl::BindEvent(event, handler);
+}
+
+// ---------------------------------------------------------------- TDateEdit
+
+class DateEditWidget : public QDateEdit {
+public:
+    explicit DateEditWidget(TDateEdit* d) : d_(d) {
+        setCalendarPopup(true);
+        setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    Qt::DayOfWeek firstDay = Qt::Sunday;
+
+    // The popup is made on first use, not at start; then its openings and closings are watched.
+    QWidget* Popup() {
+        if (!hooked_) {
+            hooked_ = true;
+            QCalendarWidget* cal = calendarWidget();
+            cal->setFirstDayOfWeek(firstDay);
+            cal->window()->installEventFilter(this);
+        }
+        return calendarWidget()->window();
+    }
+    bool open = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && !open) {
+            open = true;
+            if (d_->OnOpenPicker) d_->OnOpenPicker(d_);
+        } else if (e->type() == QEvent::Hide && open) {
+            open = false;
+            // A choice is taken as the popup closes; report once it has been.
+            QTimer::singleShot(0, this, [this] {
+                if (d_->OnClosePicker) d_->OnClosePicker(d_);
+            });
+        }
+        return QDateEdit::eventFilter(o, e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        Popup();
+        QDateEdit::mousePressEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int k = e->key();
+        const bool taken = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Left || k == Qt::Key_Right ||
+                           k == Qt::Key_Up || k == Qt::Key_Down || (k >= Qt::Key_0 && k <= Qt::Key_9);
+        if (taken) {
+            Popup();
+            QDateEdit::keyPressEvent(e);
+        } else {
+            e->ignore();  // left to the form
+        }
+    }
+    // Tab leaves the field instead of stepping through its sections.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+private:
+    TDateEdit* d_;
+    bool hooked_ = false;
+};
+
+TDateEdit::TDateEdit() {
+    edit_ = new DateEditWidget(this);
+    SetWidget(edit_);
+    edit_->setFocusPolicy(Qt::StrongFocus);
+}
+
+double TDateEdit::Date() const { return DateFromQDate(edit_->date()); }
+void TDateEdit::SetDate(double d) { edit_->setDate(QDateFromDate(d)); }
+
+Qt::DayOfWeek TDateEdit::FirstDayOfWeek() const { return edit_->firstDay; }
+
+void TDateEdit::SetFirstDayOfWeek(Qt::DayOfWeek d) {
+    edit_->firstDay = d;
+    if (QCalendarWidget* cal = edit_->calendarWidget(); cal && edit_->open) cal->setFirstDayOfWeek(d);
+}
+
+void TDateEdit::SetFontColor(TAlphaColor c) {
+    if (fontColor_ == c) return;
+    fontColor_ = c;
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Text, ToQColor(c));
+    edit_->setPalette(pal);
+}
+
+QWidget* TDateEdit::PickerWidget() const { return edit_->Popup(); }
+
+void TDateEdit::OpenPicker() {
+    QWidget* popup = edit_->Popup();
+    if (QCalendarWidget* cal = edit_->calendarWidget()) {
+        cal->setFirstDayOfWeek(edit_->firstDay);
+        cal->setSelectedDate(edit_->date());
+    }
+    popup->move(edit_->mapToGlobal(QPoint(0, edit_->height())));
+    popup->show();
+}
+
+void TDateEdit::ClosePicker() {
+    if (edit_->open) edit_->Popup()->hide();
+}
+
+bool TDateEdit::IsPickerOpen() const { return edit_->open; }
+
+void TDateEdit::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("TodayDefault")) SetTodayDefault(v.toBool());
+    else TControl::SetProperty(name, v);
+}
+
+void TDateEdit::BindEvent(const QString& event, const TNotifyEvent& handler) {
+    if (event == QLatin1String("OnOpenPicker")) OnOpenPicker = handler;
+    else if (event == QLatin1String("OnClosePicker")) OnClosePicker = handler;
+    else TControl::BindEvent(event, handler);
+}
+
+// ---------------------------------------------------------------- TImage
+
+class ImageWidget : public QWidget {
+public:
+    explicit ImageWidget(TImage* i) : i_(i) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QPixmap pm = i_->Bitmap(devicePixelRatioF());
+        if (pm.isNull()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(i_->Opacity());
+        const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatioF();
+        QSizeF fitted = logical.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        if (fitted.width() > logical.width()) fitted = logical;  // fit: never enlarged
+        const QRectF r((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                       fitted.height());
+        p.drawPixmap(r, pm, QRectF(pm.rect()));
+    }
+
+private:
+    TImage* i_;
+};
+
+TImage::TImage() { SetWidget(new ImageWidget(this)); }
+
+void TImage::SetBitmap(const QString& path1x, const QString& path2x) {
+    path1x_ = path1x;
+    path2x_ = path2x;
+    pix1x_ = QPixmap();
+    pix2x_ = QPixmap();
+    widget_->update();
+}
+
+QPixmap TImage::Bitmap(double scale) const {
+    if (scale > 1.5 && !path2x_.isEmpty()) {
+        if (pix2x_.isNull()) {
+            pix2x_.load(path2x_);
+            pix2x_.setDevicePixelRatio(2);
+        }
+        if (!pix2x_.isNull()) return pix2x_;
+    }
+    if (pix1x_.isNull() && !path1x_.isEmpty()) pix1x_.load(path1x_);
+    return pix1x_;
+}
+
+void TImage::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Bitmap")) SetBitmap(v.toString(), path2x_);
+    else if (name == QLatin1String("Bitmap2x")) SetBitmap(path1x_, v.toString());
+    else if (name == QLatin1String("WrapMode")) {
+        if (v.toString() != QLatin1String("Fit")) UnknownProperty(name + QLatin1Char('=') + v.toString());
+    } else TControl::SetProperty(name, v);
+}
+
+}  // namespace plat

@@ -1,0 +1,252 @@
+#include "platform/ui/Shapes.h"
+
+#include "platform/core/SysUtils.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace plat {
+
+QFont LayoutFont(const QFont& base, float size, TFontStyles style) {
+    QFont f(base);
+    f.setPixelSize(1);  // clears any point size
+    // Fractional pixel sizes: a point is 1/72 inch, a layout unit 1/96 inch.
+    f.setPointSizeF(ClampFontSize(size) * 72.0 / 96.0);
+    f.setBold(style & fsBold);
+    f.setItalic(style & fsItalic);
+    f.setUnderline(style & fsUnderline);
+    f.setStrikeOut(style & fsStrikeOut);
+    return f;
+}
+
+static Qt::Alignment ToQt(TTextAlign h, TTextAlign v) {
+    Qt::Alignment a;
+    a |= h == TTextAlign::Center ? Qt::AlignHCenter : h == TTextAlign::Leading ? Qt::AlignLeft : Qt::AlignRight;
+    a |= v == TTextAlign::Center ? Qt::AlignVCenter : v == TTextAlign::Leading ? Qt::AlignTop : Qt::AlignBottom;
+    return a;
+}
+
+void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTextSettings& ts, const QFont& base) {
+    if (text.isEmpty() || r.width() <= 0 || r.height() <= 0) return;
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    p.setFont(LayoutFont(base, ts.FontSize, ts.FontStyle));
+    p.setPen(ToQColor(ts.FontColor));
+    QTextOption opt(ToQt(ts.HorzAlign, ts.VertAlign));
+    opt.setWrapMode(ts.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    p.drawText(r, shown, opt);
+}
+
+TTextAlign ParseTextAlign(const QString& s) {
+    if (s == QLatin1String("Center")) return TTextAlign::Center;
+    if (s == QLatin1String("Leading")) return TTextAlign::Leading;
+    if (s == QLatin1String("Trailing")) return TTextAlign::Trailing;
+    throw Exception(QStringLiteral("EPropertyError"), QStringLiteral("unknown text alignment \"%1\"").arg(s));
+}
+
+TFontStyles ParseFontStyles(const QString& s) {
+    TFontStyles st = 0;
+    for (const QString& part : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed();
+        if (t == QLatin1String("fsBold")) st |= fsBold;
+        else if (t == QLatin1String("fsItalic")) st |= fsItalic;
+        else if (t == QLatin1String("fsUnderline")) st |= fsUnderline;
+        else if (t == QLatin1String("fsStrikeOut")) st |= fsStrikeOut;
+        else throw Exception(QStringLiteral("EPropertyError"), QStringLiteral("unknown font style \"%1\"").arg(t));
+    }
+    return st;
+}
+
+// ---------------------------------------------------------------- TRectangle
+
+class RectangleWidget : public QWidget {
+public:
+    explicit RectangleWidget(TRectangle* r) : r_(r) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF all(0, 0, width(), height());
+        p.fillRect(all, ToQColor(r_->fill_));
+        if (r_->thickness_ > 0) {
+            const double t = r_->thickness_;
+            QPen pen(ToQColor(r_->stroke_), t);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(all.adjusted(t / 2, t / 2, -t / 2, -t / 2));
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) r_->Click();
+    }
+
+private:
+    TRectangle* r_;
+};
+
+TRectangle::TRectangle() { SetWidget(new RectangleWidget(this)); }
+
+void TRectangle::SetFillColor(TAlphaColor c) {
+    if (fill_ == c) return;
+    fill_ = c;
+    widget_->update();
+}
+
+void TRectangle::SetStrokeColor(TAlphaColor c) {
+    if (stroke_ == c) return;
+    stroke_ = c;
+    widget_->update();
+}
+
+void TRectangle::SetStrokeThickness(float t) {
+    if (thickness_ == t) return;
+    thickness_ = t;
+    widget_->update();
+}
+
+void TRectangle::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("FillColor")) SetFillColor(v.toUInt());
+    else if (name == QLatin1String("StrokeColor")) SetStrokeColor(v.toUInt());
+    else if (name == QLatin1String("StrokeThickness")) SetStrokeThickness(v.toFloat());
+    else TControl::SetProperty(name, v);
+}
+
+// ---------------------------------------------------------------- TText
+
+class TextWidget : public QWidget {
+public:
+    explicit TextWidget(TText* t) : t_(t) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawPlainText(p, QRectF(0, 0, width(), height()), t_->text_, t_->ts_, font());
+    }
+
+private:
+    TText* t_;
+};
+
+TText::TText() {
+    SetWidget(new TextWidget(this));
+    SetHitTest(false);
+}
+
+void TText::SetText(const QString& t) {
+    if (text_ == t) return;
+    text_ = t;
+    widget_->update();
+}
+
+void TText::SetColor(TAlphaColor c) {
+    if (ts_.FontColor == c) return;
+    ts_.FontColor = c;
+    widget_->update();
+}
+
+void TText::SetFontSize(float s) {
+    if (!FontSizeChanged(ts_.FontSize, s)) return;
+    ts_.FontSize = ClampFontSize(s);
+    widget_->update();
+}
+
+void TText::SetFontStyle(TFontStyles s) {
+    if (ts_.FontStyle == s) return;
+    ts_.FontStyle = s;
+    widget_->update();
+}
+
+void TText::SetHorzAlign(TTextAlign a) {
+    if (ts_.HorzAlign == a) return;
+    ts_.HorzAlign = a;
+    widget_->update();
+}
+
+void TText::SetVertAlign(TTextAlign a) {
+    if (ts_.VertAlign == a) return;
+    ts_.VertAlign = a;
+    widget_->update();
+}
+
+void TText::SetWordWrap(bool w) {
+    if (ts_.WordWrap == w) return;
+    ts_.WordWrap = w;
+    widget_->update();
+}
+
+void TText::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Text")) SetText(v.toString());
+    else if (name == QLatin1String("HorzAlign")) SetHorzAlign(ParseTextAlign(v.toString()));
+    else if (name == QLatin1String("VertAlign")) SetVertAlign(ParseTextAlign(v.toString()));
+    else if (name == QLatin1String("WordWrap")) SetWordWrap(v.toBool());
+    else if (name == QLatin1String("FontStyle")) SetFontStyle(ParseFontStyles(v.toString()));
+    else TControl::SetProperty(name, v);
+}
+
+// ---------------------------------------------------------------- TLabel
+
+class LabelWidget : public QWidget {
+public:
+    explicit LabelWidget(TLabel* l) : l_(l) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawPlainText(p, QRectF(0, 0, width(), height()), l_->text_, l_->ts_, font());
+    }
+
+private:
+    TLabel* l_;
+};
+
+TLabel::TLabel() {
+    SetWidget(new LabelWidget(this));
+    ts_.FontSize = float(QFont().pointSizeF() * 96.0 / 72.0);
+    ts_.WordWrap = true;
+    ts_.HorzAlign = TTextAlign::Leading;
+}
+
+void TLabel::SetText(const QString& t) {
+    if (text_ == t) return;
+    text_ = t;
+    widget_->update();
+}
+
+void TLabel::SetFontColor(TAlphaColor c) {
+    if (ts_.FontColor == c) return;
+    ts_.FontColor = c;
+    widget_->update();
+}
+
+void TLabel::SetFontSize(float s) {
+    if (!FontSizeChanged(ts_.FontSize, s)) return;
+    ts_.FontSize = ClampFontSize(s);
+    widget_->update();
+}
+
+void TLabel::SetFontStyle(TFontStyles s) {
+    if (ts_.FontStyle == s) return;
+    ts_.FontStyle = s;
+    widget_->update();
+}
+
+void TLabel::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Text")) SetText(v.toString());
+    else if (name == QLatin1String("HorzAlign")) ts_.HorzAlign = ParseTextAlign(v.toString());
+    else if (name == QLatin1String("VertAlign")) ts_.VertAlign = ParseTextAlign(v.toString());
+    else if (name == QLatin1String("WordWrap")) ts_.WordWrap = v.toBool();
+    else if (name == QLatin1String("FontStyle")) ts_.FontStyle = ParseFontStyles(v.toString());
+    else TControl::SetProperty(name, v);
+}
+
+}  // namespace plat
