@@ -209,8 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{u"#10000000000000000", u"'$10000000000000000' is not a valid integer value"},
         ErrorCase{u"18446744073709551616", u"'18446744073709551616' is not a valid integer value"},
         ErrorCase{u"#FF00 00", u"'$FF00 00' is not a valid integer value"},
-        // only ASCII letters match without regard to case: the Kelvin sign is no "K"
+        // only ASCII letters match without regard to case: the Kelvin sign is no "K", and
+        // letters whose upper case is an ASCII letter are no such letter either
         ErrorCase{u"\u212Ahaki", u"'\u212Ahaki' is not a valid integer value"},
+        ErrorCase{u"\u017Filver", u"'\u017Filver' is not a valid integer value"},  // long s: upper case S
+        ErrorCase{u"L\u0131me", u"'L\u0131me' is not a valid integer value"},      // dotless i: upper case I
         ErrorCase{u"%1%2", u"'%1%2' is not a valid integer value"}));
 
 TEST(FormatColorText, GivesTheFirstNameOfEveryTableValueAndReadsItBack) {

@@ -1,0 +1,82 @@
+#include "support/FormFixture.h"
+
+#include "platform/ui/Component.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Links.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+void FormTest::SetUp() {
+    ASSERT_TRUE(home_.isValid());
+    oldHome_ = qgetenv("HOME");
+    oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toLocal8Bit());
+    ResetModuleState();
+    plat::SetErrorReporter([this](const QString& m) { errors << m; });
+    plat::SetUrlOpener([this](const QString& u) { openedUrls << u; });
+}
+
+void FormTest::TearDown() {
+    plat::Application().Terminate();
+    ResetModuleState();
+    qputenv("HOME", oldHome_);
+    qputenv("XDG_CONFIG_HOME", oldConfig_);
+}
+
+void FormTest::WriteSettings(const QByteArray& bytes) {
+    QDir().mkpath(DocumentsDir() + "/Pelorand");
+    QFile f(SettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray FormTest::ReadSettingsBytes() const {
+    QFile f(SettingsPath());
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+void FormTest::StartForm() {
+    plat::Application().CreateForm(MainForm);
+    plat::Application().CreateRecordedForm();
+    ASSERT_NE(MainForm, nullptr);
+    MainForm->Window()->activateWindow();
+    QApplication::setActiveWindow(MainForm->Window());
+    Drain();
+}
+
+void FormTest::PressKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = MainForm->Window();
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    QApplication::sendEvent(target, &release);
+    Drain();
+}
+
+void FormTest::ClickAt(QWidget* w, QPoint p) {
+    QWidget* win = w->window();
+    if (p.x() < 0) p = w->rect().center();
+    const QPoint inWin = w->mapTo(win, p);
+    QWidget* target = win->childAt(inWin);
+    if (!target) target = win;
+    const QPointF local = target->mapFrom(win, inWin);
+    const QPointF global = win->mapToGlobal(inWin);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    Drain();
+}
+
+void FormTest::Drain() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+double D(int year, int month, int day) { return plat::DateFromQDate(QDate(year, month, day)); }
