@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSpinBox>
 #include <QStylePainter>
 #include <QTimer>
 
@@ -407,6 +408,19 @@ public:
         setCalendarPopup(true);
         setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
         setFocusPolicy(Qt::StrongFocus);
+        connect(this, &QDateEdit::dateChanged, this, [this] { FitFont(); });
+    }
+
+    // A narrow field shows its whole date in a smaller font rather than cutting it off.
+    void FitFont() {
+        QFont f = QApplication::font(this);
+        QStyleOptionSpinBox opt;
+        initStyleOption(&opt);
+        const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, this);
+        const int room = field.width() - 4;
+        const QString text = this->text();
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text) > room) f.setPointSizeF(f.pointSizeF() - 0.5);
+        if (f != font()) setFont(f);
     }
 
     Qt::DayOfWeek firstDay = Qt::Sunday;
@@ -454,6 +468,10 @@ protected:
     }
     // Tab leaves the field instead of stepping through its sections.
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void resizeEvent(QResizeEvent* e) override {
+        QDateEdit::resizeEvent(e);
+        FitFont();
+    }
 
 private:
     TDateEdit* d_;

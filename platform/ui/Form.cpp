@@ -26,6 +26,10 @@ protected:
         form_->WindowResized();
     }
     void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {  // Tab only ever moves the focus
+            e->ignore();
+            return;
+        }
         uint16_t key = VirtualKeyFromQt(e->key(), e->text());
         QChar ch = e->text().isEmpty() ? QChar() : e->text().at(0);
         if (key == 0 && ch.isNull()) {
