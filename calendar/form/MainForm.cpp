@@ -5,7 +5,11 @@
 
 using namespace plat;
 
-TMainForm::TMainForm() = default;
+// The pictures of the Help and About pages live in a static library, whose compiled-in
+// resources are registered only by this call (at file scope: the macro needs it).
+static void InitPictures() { Q_INIT_RESOURCE(pelorand); }
+
+TMainForm::TMainForm() { InitPictures(); }
 
 void TMainForm::RegisterBindings() {
     Field("tabCtrl", tabCtrl);
