@@ -1,0 +1,265 @@
+# Shared helpers of the end-to-end scripts: an X server of their own, the real program
+# started in an empty home folder with today's date pinned, and probes of its window.
+#
+# Sourced by tests/e2e/test_*.sh, which are run as:  bash test_x.sh <path-to-pelorand>
+# The pixel probe (xprobe, built with the tests) is taken from $XPROBE, else from
+# <folder of pelorand>/tests/e2e/xprobe.
+#
+# Tools: Xvfb, xdotool, xwininfo (x11-utils), faketime, GNU date.
+
+set -euo pipefail
+
+PELORAND=${1:-}
+if [[ -z $PELORAND || ! -x $PELORAND ]]; then
+  echo "usage: bash $0 <path-to-pelorand>" >&2
+  exit 2
+fi
+PELORAND=$(cd "$(dirname "$PELORAND")" && pwd)/$(basename "$PELORAND")
+XPROBE=${XPROBE:-$(dirname "$PELORAND")/tests/e2e/xprobe}
+if [[ ! -x $XPROBE ]]; then
+  echo "the pixel probe is missing: $XPROBE (build the xprobe target, or set XPROBE)" >&2
+  exit 2
+fi
+for tool in Xvfb xdotool xwininfo faketime; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pelorand-e2e.XXXXXX")
+XVFB_PID=""
+APP_WRAPPER_PID=""   # the faketime process
+APP_PID=""           # the program, started by faketime as its child
+WIN=""               # the main window's id
+CHECKS=0
+APP_TITLE='Pelorand®'
+
+# ---------------------------------------------------------------- reporting and cleanup
+
+log() { echo "[$(date +%H:%M:%S)] $*"; }
+
+pass() {
+  CHECKS=$((CHECKS + 1))
+  echo "ok - $*"
+}
+
+# Reports a failure with what the program printed and a picture of its window, then exits.
+fail() {
+  echo "FAIL - $*" >&2
+  if [[ -n $WIN ]] && "$XPROBE" shot "$WIN" "$E2E_TMP/failure.ppm" 2>/dev/null; then
+    local keep="${TMPDIR:-/tmp}/pelorand-e2e-failure-$$.ppm"
+    cp "$E2E_TMP/failure.ppm" "$keep" && echo "window picture kept at $keep" >&2
+  fi
+  if [[ -s $E2E_TMP/app.log ]]; then
+    echo "--- program output:" >&2
+    cat "$E2E_TMP/app.log" >&2
+  fi
+  exit 1
+}
+
+# Ends a process that this script started, by its id, and waits for it.
+end_process() {
+  local pid=$1
+  [[ -n $pid ]] || return 0
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local rc=$?
+  stop_program
+  end_process "$XVFB_PID"
+  wait 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+  if [[ $rc -eq 0 ]]; then
+    echo "all $CHECKS checks passed"
+  fi
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---------------------------------------------------------------- waiting
+
+# wait_until SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds;
+# fails the test when it has not succeeded within SECONDS.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  while true; do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    if ((SECONDS >= deadline)); then fail "timed out after ${seconds}s waiting for: $what"; fi
+    sleep 0.1
+  done
+}
+
+# ---------------------------------------------------------------- the X server
+
+# Starts Xvfb on a display that is free (the server picks it) and exports DISPLAY.
+start_xvfb() {
+  : >"$E2E_TMP/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$E2E_TMP/display" \
+    >"$E2E_TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_until 15 "Xvfb to report its display" test -s "$E2E_TMP/display"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display" | tr -d '[:space:]')"
+  wait_until 10 "the X server $DISPLAY to answer" xwininfo -root
+  log "Xvfb on $DISPLAY (pid $XVFB_PID)"
+}
+
+# ---------------------------------------------------------------- the program
+
+# start_program 'YYYY-MM-DD HH:MM:SS' [HOME]: starts the program with today pinned to that
+# moment, in a new empty home folder (or the given one) ($APP_HOME), and waits for its main
+# window ($WIN).
+start_program() {
+  local now=$1
+  APP_HOME=${2:-$(mktemp -d "$E2E_TMP/home.XXXXXX")}
+  : >"$E2E_TMP/app.log"
+  env -u LC_ALL -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR \
+    HOME="$APP_HOME" TZ=UTC LANG=C.UTF-8 \
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 \
+    faketime "$now" "$PELORAND" >"$E2E_TMP/app.log" 2>&1 &
+  APP_WRAPPER_PID=$!
+  wait_until 10 "the program to start under faketime" find_app_pid
+  WIN=$(LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null |
+    head -n1) || fail "no window titled $APP_TITLE appeared"
+  [[ -n $WIN ]] || fail "no window titled $APP_TITLE appeared"
+  local owner
+  owner=$(xdotool getwindowpid "$WIN" 2>/dev/null || true)
+  [[ $owner == "$APP_PID" ]] || fail "the window $WIN belongs to process '$owner', not to the program ($APP_PID)"
+  log "program pid $APP_PID, window $WIN, today pinned to $now"
+}
+
+# The program is the child of the faketime process (which may first run other helpers,
+# such as date, as children of its own: only the one running the program counts).
+find_app_pid() {
+  APP_PID=$(ps -o pid=,comm= --ppid "$APP_WRAPPER_PID" |
+    awk -v name="$(basename "$PELORAND" | cut -c1-15)" '$2 == name {print $1; exit}')
+  [[ -n $APP_PID ]]
+}
+
+stop_program() {
+  end_process "$APP_PID"
+  end_process "$APP_WRAPPER_PID"
+  APP_PID=""
+  APP_WRAPPER_PID=""
+  WIN=""
+}
+
+program_running() { [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; }
+
+# Gives the window the keyboard focus, for real key presses.
+focus_window() {
+  xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
+  wait_until 5 "the window to take the keyboard focus" window_has_focus
+}
+window_has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$WIN" ]]; }
+
+# press KEY...: real key presses (xdotool key names: Right, Page_Down, Home, ...).
+press() { xdotool key --clearmodifiers "$@"; }
+
+# click_at X Y: a real left click at a point of the window.
+click_at() {
+  xdotool mousemove --window "$WIN" "$1" "$2" click 1
+}
+
+# ---------------------------------------------------------------- dates
+
+# Days since 30 December 1899 of a date YYYY-MM-DD.
+day_number() {
+  local secs
+  secs=$(TZ=UTC date -d "$1 12:00:00" +%s)
+  echo $(((secs / 86400) + 25569))
+}
+
+# The grid cell (0..41) that shows a date while its own month is shown:
+# cell 0 is the Sunday on or before the first of the month.
+cell_of() {
+  local y m d w
+  IFS=- read -r y m d <<<"$1"
+  w=$(TZ=UTC date -d "$y-$m-01 12:00:00" +%w)
+  echo $((w + 10#$d - 1))
+}
+
+# The fill colour (RRGGBB) of the selected cell with the default colours: the platoon on duty
+# (A red, B blue, a four-day cycle counted from 31 December 2011), silver before 17 January 2012
+# (no duty information; the default assignment marks no day off).
+selected_fill() {
+  local d
+  d=$(day_number "$1")
+  if ((d < 40925)); then
+    echo C0C0C0
+    return
+  fi
+  case $((((d - 40908) % 4 + 4) % 4)) in
+    0 | 1) echo FF0000 ;;
+    *) echo 0000FF ;;
+  esac
+}
+
+# ---------------------------------------------------------------- the month grid
+
+# The Calendar page of a 350 x 640 client area: the page starts below the tab strip (49),
+# then the title bar (1/16 of the client height), the month bar (1/10) and the day-name row
+# (1/16); the footer (1/12) closes the page. The grid fills the rest: 7 columns, 6 rows.
+CLIENT_W=350
+CLIENT_H=640
+
+# cell_rect N: prints "LEFT TOP RIGHT BOTTOM" of cell N, whole pixels inside the cell.
+cell_rect() {
+  awk -v n="$1" -v W="$CLIENT_W" -v H="$CLIENT_H" 'BEGIN {
+    top = 49 + H / 16 + H / 10 + H / 16
+    gridH = H - top - H / 12
+    cw = (W - 0.1) / 7
+    rh = (gridH - 0.1) / 6
+    col = n % 7; row = int(n / 7)
+    l = col * cw; t = top + row * rh
+    printf "%d %d %d %d\n", int(l) + 1, int(t) + 1, int(l + cw), int(t + rh)
+  }'
+}
+
+# cell_centre N: prints "X Y" of the middle of cell N.
+cell_centre() {
+  local l t r b
+  read -r l t r b < <(cell_rect "$1")
+  echo "$(((l + r) / 2)) $(((t + b) / 2))"
+}
+
+# cell_fill_is N RRGGBB: true when two patches near the corners of cell N, where the day
+# number never reaches, are entirely of that colour.
+cell_fill_is() {
+  local n=$1 colour=$2 l t r b
+  read -r l t r b < <(cell_rect "$n")
+  local pw=8 ph=6
+  [[ $("$XPROBE" count "$WIN" $((l + 4)) $((t + 4)) $pw $ph "$colour") -eq $((pw * ph)) ]] &&
+    [[ $("$XPROBE" count "$WIN" $((r - 4 - pw)) $((b - 4 - ph)) $pw $ph "$colour") -eq $((pw * ph)) ]]
+}
+
+# The selected day shows as the one filled cell: expect_selected YYYY-MM-DD [PREVIOUS-CELL].
+# Waits until the date's cell is filled in its colour and, when given, the previously selected
+# cell shows the white background again.
+expect_selected() {
+  local date=$1 previous=${2:-} cell colour
+  cell=$(cell_of "$date")
+  colour=$(selected_fill "$date")
+  wait_until 10 "cell $cell ($date) filled with $colour" cell_fill_is "$cell" "$colour"
+  if [[ -n $previous && $previous != "$cell" ]]; then
+    wait_until 10 "cell $previous back to the white background" cell_fill_is "$previous" FFFFFF
+  fi
+  pass "$date selected: cell $cell filled with $colour"
+}
+
+# The only filled cell of cells 0..39 is the given one (the others show the white background).
+expect_only_filled() {
+  local cell=$1 n
+  for n in $(seq 0 39); do
+    [[ $n -eq $cell ]] && continue
+    cell_fill_is "$n" FFFFFF || fail "cell $n is not on the white background"
+  done
+  pass "no cell but $cell is filled"
+}
