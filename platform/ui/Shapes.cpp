@@ -23,6 +23,14 @@ QFont LayoutFont(const QFont& base, float size, TFontStyles style) {
     return f;
 }
 
+// Stores a new value; true when it differs from the old one (and the widget must repaint).
+template <class T>
+static bool Assign(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
 static Qt::Alignment ToQt(TTextAlign h, TTextAlign v) {
     Qt::Alignment a;
     a |= h == TTextAlign::Center ? Qt::AlignHCenter : h == TTextAlign::Leading ? Qt::AlignLeft : Qt::AlignRight;
@@ -95,21 +103,15 @@ private:
 TRectangle::TRectangle() { SetWidget(new RectangleWidget(this)); }
 
 void TRectangle::SetFillColor(TAlphaColor c) {
-    if (fill_ == c) return;
-    fill_ = c;
-    widget_->update();
+    if (Assign(fill_, c)) widget_->update();
 }
 
 void TRectangle::SetStrokeColor(TAlphaColor c) {
-    if (stroke_ == c) return;
-    stroke_ = c;
-    widget_->update();
+    if (Assign(stroke_, c)) widget_->update();
 }
 
 void TRectangle::SetStrokeThickness(float t) {
-    if (thickness_ == t) return;
-    thickness_ = t;
-    widget_->update();
+    if (Assign(thickness_, t)) widget_->update();
 }
 
 void TRectangle::SetProperty(const QString& name, const QVariant& v) {
@@ -142,15 +144,11 @@ TText::TText() {
 }
 
 void TText::SetText(const QString& t) {
-    if (text_ == t) return;
-    text_ = t;
-    widget_->update();
+    if (Assign(text_, t)) widget_->update();
 }
 
 void TText::SetColor(TAlphaColor c) {
-    if (ts_.FontColor == c) return;
-    ts_.FontColor = c;
-    widget_->update();
+    if (Assign(ts_.FontColor, c)) widget_->update();
 }
 
 void TText::SetFontSize(float s) {
@@ -160,27 +158,19 @@ void TText::SetFontSize(float s) {
 }
 
 void TText::SetFontStyle(TFontStyles s) {
-    if (ts_.FontStyle == s) return;
-    ts_.FontStyle = s;
-    widget_->update();
+    if (Assign(ts_.FontStyle, s)) widget_->update();
 }
 
 void TText::SetHorzAlign(TTextAlign a) {
-    if (ts_.HorzAlign == a) return;
-    ts_.HorzAlign = a;
-    widget_->update();
+    if (Assign(ts_.HorzAlign, a)) widget_->update();
 }
 
 void TText::SetVertAlign(TTextAlign a) {
-    if (ts_.VertAlign == a) return;
-    ts_.VertAlign = a;
-    widget_->update();
+    if (Assign(ts_.VertAlign, a)) widget_->update();
 }
 
 void TText::SetWordWrap(bool w) {
-    if (ts_.WordWrap == w) return;
-    ts_.WordWrap = w;
-    widget_->update();
+    if (Assign(ts_.WordWrap, w)) widget_->update();
 }
 
 void TText::SetProperty(const QString& name, const QVariant& v) {
@@ -217,15 +207,11 @@ TLabel::TLabel() {
 }
 
 void TLabel::SetText(const QString& t) {
-    if (text_ == t) return;
-    text_ = t;
-    widget_->update();
+    if (Assign(text_, t)) widget_->update();
 }
 
 void TLabel::SetFontColor(TAlphaColor c) {
-    if (ts_.FontColor == c) return;
-    ts_.FontColor = c;
-    widget_->update();
+    if (Assign(ts_.FontColor, c)) widget_->update();
 }
 
 void TLabel::SetFontSize(float s) {
@@ -235,9 +221,7 @@ void TLabel::SetFontSize(float s) {
 }
 
 void TLabel::SetFontStyle(TFontStyles s) {
-    if (ts_.FontStyle == s) return;
-    ts_.FontStyle = s;
-    widget_->update();
+    if (Assign(ts_.FontStyle, s)) widget_->update();
 }
 
 void TLabel::SetProperty(const QString& name, const QVariant& v) {
