@@ -113,6 +113,31 @@ void TButton::SetFontStyle(TFontStyles s) {
 bool TButton::RepeatClick() const { return button_->autoRepeat(); }
 void TButton::SetRepeatClick(bool r) { button_->setAutoRepeat(r); }
 
+// The arrow of an arrow button, drawn here: the style's standard arrows are looked up in
+// the icon theme and read from pictures of several sizes, which cost start-up milliseconds.
+static QIcon ArrowIcon(bool pointsLeft) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pm(QSize(18, 18) * ratio);
+        pm.setDevicePixelRatio(ratio);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal tip = pointsLeft ? 3 : 15, tail = pointsLeft ? 15 : 3, barb = 9;
+        QPainterPath arrow;
+        arrow.moveTo(tail, 9);
+        arrow.lineTo(tip, 9);
+        arrow.moveTo(barb, 3);
+        arrow.lineTo(tip, 9);
+        arrow.lineTo(barb, 15);
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(arrow);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 void TButton::SetProperty(const QString& name, const QVariant& v) {
     if (name == QLatin1String("Text")) {
         SetText(v.toString());
@@ -124,12 +149,11 @@ void TButton::SetProperty(const QString& name, const QVariant& v) {
         SetRepeatClick(v.toBool());
     } else if (name == QLatin1String("StyleLookup")) {
         const QString look = v.toString();
-        QStyle::StandardPixmap icon;
-        if (look == QLatin1String("arrowlefttoolbutton")) icon = QStyle::SP_ArrowLeft;
-        else if (look == QLatin1String("arrowrighttoolbutton")) icon = QStyle::SP_ArrowRight;
-        else if (look == QLatin1String("backtoolbutton")) icon = QStyle::SP_ArrowBack;
+        bool pointsLeft = true;
+        if (look == QLatin1String("arrowlefttoolbutton") || look == QLatin1String("backtoolbutton")) pointsLeft = true;
+        else if (look == QLatin1String("arrowrighttoolbutton")) pointsLeft = false;
         else UnknownProperty(name + QLatin1Char('=') + look);
-        button_->setIcon(button_->style()->standardIcon(icon));
+        button_->setIcon(ArrowIcon(pointsLeft));
         button_->setIconSize(QSize(18, 18));
         if (look != QLatin1String("backtoolbutton")) button_->setText(QString());
     } else {
@@ -491,7 +515,7 @@ Qt::DayOfWeek TDateEdit::FirstDayOfWeek() const { return edit_->firstDay; }
 
 void TDateEdit::SetFirstDayOfWeek(Qt::DayOfWeek d) {
     edit_->firstDay = d;
-    if (QCalendarWidget* cal = edit_->calendarWidget(); cal && edit_->open) cal->setFirstDayOfWeek(d);
+    if (edit_->open) edit_->calendarWidget()->setFirstDayOfWeek(d);  // else set as the popup is made
 }
 
 void TDateEdit::SetFontColor(TAlphaColor c) {

@@ -123,7 +123,7 @@ start_program() {
   env -u LC_ALL -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR \
     HOME="$APP_HOME" TZ=UTC LANG=C.UTF-8 \
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 \
-    faketime "$now" "$PELORAND" >"$E2E_TMP/app.log" 2>&1 &
+    NO_FAKE_STAT=1 faketime "$now" "$PELORAND" >"$E2E_TMP/app.log" 2>&1 &
   APP_WRAPPER_PID=$!
   wait_until 10 "the program to start under faketime" find_app_pid
   WIN=$(LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null |

@@ -1,0 +1,78 @@
+// The refresh cycle of the real window: RefreshCalendar(CurDate) on the form built
+// offscreen as the program builds it, in an empty home folder of its own.
+#include "calendar/form/Main.h"
+#include "calendar/form/MainForm.h"
+#include "platform/core/DateUtils.h"
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+// One refresh of the month on show, as every navigation step and Save end with.
+void BM_RefreshCalendar(benchmark::State& state) {
+    for (auto _ : state) RefreshCalendar(CurDate);
+}
+BENCHMARK(BM_RefreshCalendar)->Unit(benchmark::kMicrosecond);
+
+// A month step: the grid dates of the next month, then the refresh (Page Down).
+void BM_MonthStep(benchmark::State& state) {
+    const plat::TDate start = CurDate;
+    int step = 0;
+    for (auto _ : state) {
+        const plat::TDate d = plat::IncMonth(start, (step++ % 2) ? 0 : 1);
+        FillGridDates(d);
+        RefreshCalendar(CurDate);
+    }
+    FillGridDates(start);
+    RefreshCalendar(CurDate);
+}
+BENCHMARK(BM_MonthStep)->Unit(benchmark::kMicrosecond);
+
+// The refresh and the painting of the window it leads to (not a goal; for orientation).
+void BM_RefreshAndPaint(benchmark::State& state) {
+    QWidget* window = MainForm->Window();
+    for (auto _ : state) {
+        RefreshCalendar(CurDate);
+        window->repaint();
+    }
+}
+BENCHMARK(BM_RefreshAndPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_FONT_DPI", "96");
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "bench_refresh: no temporary folder\n");
+        return 1;
+    }
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+
+    QApplication app(argc, argv);
+    ResetModuleState();
+    plat::Application().CreateForm(MainForm);
+    plat::Application().CreateRecordedForm();
+    QApplication::processEvents();
+    if (!MainForm) {
+        std::fprintf(stderr, "bench_refresh: the window was not built\n");
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    plat::Application().Terminate();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# check-desktop-entry.sh FILE: the desktop entry passes desktop-file-validate with no
+# message at all (errors, warnings and hints alike), and has the keys the menus need.
+set -uo pipefail
+file=$1
+out=$(desktop-file-validate "$file" 2>&1)
+rc=$?
+if [ $rc -ne 0 ] || [ -n "$out" ]; then
+  echo "desktop-file-validate $file (status $rc):"
+  echo "$out"
+  exit 1
+fi
+for line in 'Type=Application' 'Name=Pelorand' 'Exec=pelorand' 'Icon=pelorand' 'Categories=Office;Calendar;'; do
+  grep -qxF "$line" "$file" || { echo "$file: no line \"$line\""; exit 1; }
+done
+grep -qE '^Comment=.+' "$file" || { echo "$file: no Comment"; exit 1; }
+echo "$file: valid"
