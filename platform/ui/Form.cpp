@@ -94,6 +94,7 @@ TForm::TForm() : window_(new TFormWidget(this)) { owner_ = this; }
 
 TForm::~TForm() {
     // The widgets of the components are children of the window and go with it.
+    byName_.clear();
     components_.clear();
     delete window_;
 }
@@ -115,9 +116,8 @@ void TForm::SetHeight(int h) {
 }
 
 TComponent* TForm::FindComponent(const QString& name) const {
-    for (const auto& c : components_)
-        if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
-    return nullptr;
+    const auto it = byName_.find(name.toUpper());
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 void TForm::Realign() {
@@ -203,6 +203,7 @@ void TForm::Build(const TFormDesc& desc) {
             const TNotifyEvent h = it->second;
             c->BindEvent(event, [h](TObject* sender) { SafeInvoke([&] { h(sender); }); });
         }
+        byName_[c->Name().toUpper()] = c.get();
         components_.push_back(std::move(c));
     }
 

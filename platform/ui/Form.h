@@ -98,6 +98,7 @@ private:
     void BindFormEvent(const QString& event, const QString& handler);
 
     std::vector<std::unique_ptr<TComponent>> components_;
+    std::map<QString, TComponent*> byName_;  // upper-cased names: lookups ignore letter case
     std::vector<TControl*> topControls_;
     std::map<QString, std::function<void(TComponent*)>> fieldBinders_;
     std::map<QString, TNotifyEvent> notifyHandlers_;
