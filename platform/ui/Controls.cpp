@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -219,6 +220,17 @@ void TSwitch::SetProperty(const QString& name, const QVariant& v) {
 
 // ---------------------------------------------------------------- TComboBox
 
+// A list that drops down below its field and shows as many rows as it is told (some
+// styles would open it over the field, as tall as the screen).
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
 // A combo box that reports every closing of its list, however it closed (a choice,
 // Escape, a click outside), once the choice has been taken.
 class ComboWidget : public QComboBox {
@@ -235,6 +247,11 @@ public:
             auto f = std::move(beforeFirstShow);
             beforeFirstShow = nullptr;
             f();
+        }
+        if (!dropDownStyle_) {
+            dropDownStyle_ = new DropDownListStyle;
+            dropDownStyle_->setParent(this);
+            setStyle(dropDownStyle_);
         }
         open = true;
         QComboBox::showPopup();
@@ -254,6 +271,7 @@ protected:
 
 private:
     TComboBox* owner_;
+    QStyle* dropDownStyle_ = nullptr;
 };
 
 TComboBox::TComboBox() : TComboBox(nullptr) {}
