@@ -78,7 +78,6 @@ void TControl::SetPosition(float x, float y) {
     x_ = x;
     y_ = y;
     if (align_ == TAlignLayout::None) {
-        RecomputeAbsolute();
         UpdateWidgetGeometry();
         Realign();
     } else {

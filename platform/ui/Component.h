@@ -91,9 +91,6 @@ public:
     void SetWidth(float w);
     void SetHeight(float h);
     void SetSize(float w, float h);
-    // Position relative to the form's client area.
-    float AbsoluteX() const { return absX_; }
-    float AbsoluteY() const { return absY_; }
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool v);

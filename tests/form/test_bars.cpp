@@ -20,10 +20,6 @@ protected:
         FormTest::SetUp();
         StartForm();
     }
-    void Show(TDate d) {
-        FillGridDates(d);
-        RefreshCalendar(CurDate);
-    }
     void Choose(const QString& assignment) {
         const int i = F()->cbPlt->IndexOf(assignment);
         ASSERT_GE(i, 0);
@@ -54,12 +50,12 @@ TEST_F(BarsTest, StatusLineNamesTheDateAndItsDayOffAssignment) {
         SCOPED_TRACE(testing::Message() << c.assignment << " "
                                         << QDateFromDate(c.date).toString(Qt::ISODate).toStdString());
         Choose(QString::fromLatin1(c.assignment));
-        Show(c.date);
+        ShowDate(c.date);
         EXPECT_EQ(F()->lblStatus->Text(), c.expected);
     }
     // The first line is the selected date as the locale writes it.
     Choose("RDO");
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     EXPECT_TRUE(F()->lblStatus->Text().startsWith(ShortDate(D(2012, 1, 20)) + kCR));
     EXPECT_NE(ShortDate(D(2012, 1, 20)), ShortDate(D(2012, 1, 21)));
     EXPECT_NEAR(F()->lblStatus->FontSize(), StatusFontSize, 0.01);
@@ -79,12 +75,12 @@ TEST_F(BarsTest, TodayButtonIsDimWhileTodayIsSelectedElseBlackAndBold) {
         SCOPED_TRACE("today at start");
         expectLook(kDimgray, false);
     }
-    Show(Today() + 1);
+    ShowDate(Today() + 1);
     {
         SCOPED_TRACE("tomorrow");
         expectLook(kBlack, true);
     }
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     {
         SCOPED_TRACE("another year");
         expectLook(kBlack, true);
@@ -150,7 +146,7 @@ TEST_F(BarsTest, MonthNameIsLongInTheCurrentYearElseShortWithYear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QDateFromDate(c.date).toString(Qt::ISODate).toStdString());
-        Show(c.date);
+        ShowDate(c.date);
         EXPECT_EQ(F()->lblMonthName->Text(), c.expected);
     }
     EXPECT_NE(FmtSettings.LongMonthNames[1], FmtSettings.ShortMonthNames[1]);
@@ -158,7 +154,7 @@ TEST_F(BarsTest, MonthNameIsLongInTheCurrentYearElseShortWithYear) {
 }
 
 TEST_F(BarsTest, DayNamesRunSundayToSaturday) {
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     TLabel* const names[] = {F()->lblDOW1, F()->lblDOW2, F()->lblDOW3, F()->lblDOW4,
                              F()->lblDOW5, F()->lblDOW6, F()->lblDOW7};
     for (int i = 0; i < 7; ++i) {
@@ -178,7 +174,7 @@ TEST_F(BarsTest, LabelsContrastWithTheBackgroundWhileFixedColoursStay) {
     for (const Case c : {Case{kNavy, kWhite}, Case{kWhite, kBlack}, Case{0xFF008080, kBlack}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.background);
         BkGrColor = c.background;
-        Show(D(2012, 1, 20));
+        ShowDate(D(2012, 1, 20));
         ASSERT_FALSE(F()->lblStatus->Text().isEmpty());
         for (TLabel* l : {F()->lblToolbar1, F()->lblToolbar2, F()->lblToolbar4, F()->lblMonthName, F()->lblDOW1,
                           F()->lblDOW4, F()->lblDOW7, F()->lblStatus}) {
@@ -197,7 +193,7 @@ TEST_F(BarsTest, LabelsContrastWithTheBackgroundWhileFixedColoursStay) {
 TEST_F(BarsTest, DatePickerKeepsItsOwnDateWhileTheSelectionMoves) {
     const TDate picker = F()->DateEd->Date();
     EXPECT_EQ(picker, Today());
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     ClickAt(F()->bNext->Widget());
     EXPECT_EQ(CurDate, D(2012, 2, 20));
     EXPECT_EQ(F()->DateEd->Date(), picker);

@@ -33,11 +33,6 @@ protected:
         FormTest::SetUp();
         StartForm();
     }
-    // Shows the month of d with d selected, as the navigation does.
-    void Show(TDate d) {
-        FillGridDates(d);
-        RefreshCalendar(CurDate);
-    }
     void Switches(bool showRDOs, bool paydays) {
         F()->swDebitDays->SetIsChecked(showRDOs);
         F()->swPaydays->SetIsChecked(paydays);
@@ -54,7 +49,7 @@ protected:
 // January 2012 begins on a Sunday: cell n is 1 + n January, cells 31 to 41 are 1 to 11 February.
 // The rotation starts on 17 January (cell 16); 20 January (cell 19) is the first payday.
 TEST_F(PaintTest, CellsOfJanuary2012TakeTheirColoursTextsAndLabels) {
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     ASSERT_EQ(GridDates[0], D(2012, 1, 1));
     struct Cell {
         int n;
@@ -106,7 +101,7 @@ TEST_F(PaintTest, CellsOfJanuary2012TakeTheirColoursTextsAndLabels) {
 TEST_F(PaintTest, OwnDayOffAndDaysBeforeTheRotationWhenSelected) {
     // 20 January 2012 is A2's day off: selected, it takes the day-off colour.
     Choose("A2");
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     Switches(true, false);
     EXPECT_EQ(CellRect(19)->FillColor(), kFuchsia);
     EXPECT_EQ(DayNumber(19)->Color(), kBlack);  // fuchsia is not among the dark colours
@@ -117,7 +112,7 @@ TEST_F(PaintTest, OwnDayOffAndDaysBeforeTheRotationWhenSelected) {
     EXPECT_EQ(CellRect(20)->FillColor(), kWhite);
     EXPECT_EQ(DayNumber(20)->Color(), kFuchsia);
     // 10 January 2012, before the rotation, selected: silver fill, number in the background colour.
-    Show(D(2012, 1, 10));
+    ShowDate(D(2012, 1, 10));
     EXPECT_EQ(CellRect(9)->FillColor(), kSilver);
     EXPECT_EQ(DayNumber(9)->Color(), kWhite);
     EXPECT_EQ(CellRect(9)->StrokeColor(), kSlategray);
@@ -133,7 +128,7 @@ TEST_F(PaintTest, OwnDayOffAndDaysBeforeTheRotationWhenSelected) {
 
 TEST_F(PaintTest, LabelsContrastWithTheirOwnCellOnADarkBackground) {
     BkGrColor = kNavy;
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     Switches(true, false);
     for (int n = 16; n < 40; ++n) {
         if (n == 19) continue;
@@ -146,7 +141,7 @@ TEST_F(PaintTest, LabelsContrastWithTheirOwnCellOnADarkBackground) {
 }
 
 TEST_F(PaintTest, SwitchStatesSetSizeAlignmentMarginsAndBold) {
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     ASSERT_GT(DayFontSize, 1.0f);
     // Each state after the other, so that nothing of the state before survives.
     for (const bool showRDOs : {true, false, true, false}) {
@@ -180,7 +175,7 @@ TEST_F(PaintTest, LegendShowsPlatoonLettersInBothSwitchStates) {
     APltColor = kGreen;
     BPltColor = kOrange;
     // April 2012: cell 40 falls on 11 May, a payday; the legend still takes no underline.
-    Show(D(2012, 4, 10));
+    ShowDate(D(2012, 4, 10));
     ASSERT_EQ(GridDates[40], D(2012, 5, 11));
     ASSERT_TRUE(IsPayday(GridDates[40]));
     for (const bool showRDOs : {true, false, true}) {
@@ -226,7 +221,7 @@ TEST_F(PaintTest, PaydaysUnderlinedOnlyWhileSwitchedOnAndOnlyOnPaydays) {
     Switches(false, true);
     for (const View& v : views) {
         SCOPED_TRACE(QDateFromDate(v.date).toString(Qt::ISODate).toStdString());
-        Show(v.date);  // the cells keep no underline of the month before
+        ShowDate(v.date);  // the cells keep no underline of the month before
         for (int n = 0; n < 40; ++n) EXPECT_EQ(Underlined(DayNumber(n)), v.paydayCells.contains(n)) << n;
     }
     EXPECT_EQ(GridDates[5], D(2012, 8, 31));  // the underlined leading day
@@ -262,7 +257,7 @@ TEST_F(PaintTest, BackgroundsAndBordersFollowTheBackgroundSlot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.background);
         BkGrColor = c.background;
-        Show(D(2012, 1, 20));
+        ShowDate(D(2012, 1, 20));
         for (int n = 0; n < 42; ++n) {
             SCOPED_TRACE(n);
             EXPECT_EQ(CellRect(n)->StrokeThickness(), 0.5f);
@@ -296,7 +291,7 @@ TEST_F(PaintTest, BackgroundsAndBordersFollowTheBackgroundSlot) {
 
 TEST_F(PaintTest, SelectedCellFilledWithAGreyGetsTheBlackBorder) {
     APltColor = kDarkgray;
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     EXPECT_EQ(CellRect(19)->FillColor(), kDarkgray);
     EXPECT_EQ(CellRect(19)->StrokeColor(), kBlack);
     EXPECT_EQ(CellRect(18)->StrokeColor(), kSlategray);
@@ -306,7 +301,7 @@ TEST_F(PaintTest, SelectedCellFilledWithAGreyGetsTheBlackBorder) {
 TEST_F(PaintTest, PaintBeforeTheFirstLayoutShowsSizeOne) {
     // All font sizes zero, as in the refresh of the creation handler.
     ToolbarFontSize = MonthFontSize = DOWFontSize = DayFontSize = DayFontSizeRDO = StatusFontSize = RDOFontSize = 0;
-    Show(D(2012, 1, 20));
+    ShowDate(D(2012, 1, 20));
     Switches(true, false);
     EXPECT_EQ(DayNumber(19)->FontSize(), 1.0f);
     EXPECT_EQ(DayOffLabel(19)->FontSize(), 1.0f);

@@ -1,5 +1,6 @@
 // The settings file as the window uses it: where it lives, what start-up reads from it,
 // and what Save writes back, byte for byte.
+#include "tests/support/TestBytes.h"
 #include "support/FormFixture.h"
 
 #include "platform/core/SysUtils.h"
@@ -25,8 +26,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Bytes of a C++ string, NULs included.
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 const QByteArray kBom = Bytes("\xEF\xBB\xBF");
 
@@ -48,17 +47,6 @@ const QByteArray kDefaultFile = kBom + QByteArray(kDefaultLines);
 
 const std::string kDefaultColors = "[Colors]\nAPlt=Red\nBPlt=Blue\nXPlt=Fuchsia\nLdTr=Silver\nBkGr=White\n\n";
 
-// UTF-16 code units as bytes, put together by hand.
-QByteArray Utf16(std::u16string_view text, bool littleEndian) {
-    QByteArray out;
-    for (char16_t u : text) {
-        const char lo = static_cast<char>(u & 0xFF);
-        const char hi = static_cast<char>(u >> 8);
-        out += littleEndian ? lo : hi;
-        out += littleEndian ? hi : lo;
-    }
-    return out;
-}
 
 // Bytes shown with control and non-ASCII bytes escaped, for readable failures.
 std::string Shown(const QByteArray& b) {

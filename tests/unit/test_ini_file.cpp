@@ -1,4 +1,5 @@
 // The settings object: reading, writing and replacing the INI file.
+#include "tests/support/TestBytes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
 
@@ -29,22 +30,9 @@ using Enc = TMemIniFile::Encoding;
 const QString kNoMapping =
     QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
 
-// Bytes of a C++ string literal, NULs included (write them with the ""s suffix).
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 const QByteArray kUtf8Bom = Bytes("\xEF\xBB\xBF");
 
-// UTF-16 code units as bytes, put together by hand (not by the converter under test).
-QByteArray Utf16(std::u16string_view text, bool littleEndian) {
-    QByteArray out;
-    for (char16_t u : text) {
-        const char lo = static_cast<char>(u & 0xFF);
-        const char hi = static_cast<char>(u >> 8);
-        out += littleEndian ? lo : hi;
-        out += littleEndian ? hi : lo;
-    }
-    return out;
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

@@ -75,6 +75,11 @@ void FormTest::ClickAt(QWidget* w, QPoint p) {
     Drain();
 }
 
+void FormTest::ShowDate(double d) {
+    FillGridDates(d);
+    RefreshCalendar(CurDate);
+}
+
 void FormTest::Drain() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }

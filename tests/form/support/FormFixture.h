@@ -24,6 +24,8 @@ protected:
     // Builds the window as the program does (creation, layout, first showing).
     void StartForm();
     TMainForm* F() const { return MainForm; }
+    // Shows the month of d with d selected, as the navigation does.
+    void ShowDate(double d);
 
     // A key press as the keyboard gives it: to the focused control first, then the form.
     void PressKey(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString());
