@@ -42,8 +42,19 @@ const std::array<QString, 196> RDOTable = {
 
 namespace {
 
-// The whole-day difference d - origin, truncated toward zero.
+// Beyond 2^53 a double no longer holds every whole day, so the day arithmetic has no
+// meaning there; such dates (and infinities) are treated as lying before the rotation.
+constexpr TDate kLastCountableDay = 9007199254740992.0;  // 2^53
+
+// The whole-day difference d - origin, truncated toward zero. d is finite and at most 2^53.
 int64_t WholeDaysSince(TDate d, TDate origin) { return static_cast<int64_t>(std::trunc(d - origin)); }
+
+// True when d lies after 'from' (on it too when 'inclusive') and within the countable days;
+// false for NaN and the infinities.
+bool Countable(TDate d, TDate from, bool inclusive) {
+    if (!(d <= kLastCountableDay)) return false;
+    return inclusive ? d >= from : d > from;
+}
 
 // The platoon on duty, by the whole days since PlatoonCycleOrigin, modulo 4.
 constexpr char kPlatoonCycle[] = "AABB";
@@ -51,18 +62,18 @@ constexpr char kPlatoonCycle[] = "AABB";
 }  // namespace
 
 QChar DayCode(TDate d, const QString& chosenAssignment) {
-    if (!(d >= RotationStart)) return QLatin1Char('Z');  // also keeps a NaN out of the index
+    if (!Countable(d, RotationStart, true)) return QLatin1Char('Z');
     // Exact comparison: "RDO" and an empty text equal no entry of the table.
-    if (RDOTable[WholeDaysSince(d, RotationStart) % 196] == chosenAssignment) return QLatin1Char('X');
+    if (RDOTable[size_t(WholeDaysSince(d, RotationStart) % 196)] == chosenAssignment) return QLatin1Char('X');
     return QLatin1Char(kPlatoonCycle[WholeDaysSince(d, PlatoonCycleOrigin) % 4]);
 }
 
 QString RDOAssignment(TDate d) {
-    if (!(d >= RotationStart)) return QString();
-    return RDOTable[WholeDaysSince(d, RotationStart) % 196];
+    if (!Countable(d, RotationStart, true)) return QString();
+    return RDOTable[size_t(WholeDaysSince(d, RotationStart) % 196)];
 }
 
 bool IsPayday(TDate d) {
-    if (!(d > PaydayOrigin)) return false;
+    if (!Countable(d, PaydayOrigin, false)) return false;
     return WholeDaysSince(d, PaydayOrigin) % 14 == 0;
 }

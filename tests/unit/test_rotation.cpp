@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -164,6 +165,47 @@ TEST(Rotation, NothingBeforeTheRotationStart) {
         EXPECT_TRUE(RDOAssignment(d).isEmpty()) << d;
         EXPECT_FALSE(IsPayday(d)) << d;
     }
+}
+
+// Dates no part of the program produces: not a number, infinite, or past 2^53, where a double no
+// longer holds every whole day. Each gives what a date before the rotation gives, for every
+// chosen assignment, instead of an index outside the table.
+TEST(Rotation, DatesBeyondTheDayArithmeticCountAsBeforeTheRotation) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double twoTo53 = 9007199254740992.0;
+    const struct {
+        const char* what;
+        TDate day;
+    } cases[] = {
+        {"NaN", nan},
+        {"negative NaN", -nan},
+        {"+infinity", inf},
+        {"-infinity", -inf},
+        {"largest double", std::numeric_limits<double>::max()},
+        {"lowest double", std::numeric_limits<double>::lowest()},
+        {"1e300", 1e300},
+        {"2^64", 18446744073709551616.0},
+        {"2^63, the first value a 64-bit integer cannot hold", 9223372036854775808.0},
+        {"-2^63", -9223372036854775808.0},
+        {"1e19", 1e19},
+        {"2^53 + 2, the first day past the countable ones", twoTo53 + 2},
+    };
+    for (const auto& c : cases) {
+        for (const char* chosen : {"RDO", "A1", "B7", ""}) {
+            EXPECT_EQ(Code(c.day, QString::fromLatin1(chosen)), 'Z') << c.what << ", chosen " << chosen;
+        }
+        EXPECT_EQ(RDOAssignment(c.day), QString()) << c.what;
+        EXPECT_FALSE(IsPayday(c.day)) << c.what;
+    }
+    // The last countable day still has its place in the cycles.
+    const long long last = 9007199254740992LL;
+    const QString off = RDOTable[size_t((last - 40925) % 196)];
+    EXPECT_EQ(RDOAssignment(twoTo53), off);
+    EXPECT_EQ(Code(twoTo53, off), 'X');
+    EXPECT_EQ(Code(twoTo53, QStringLiteral("RDO")), "AABB"[(last - 40908) % 4]);
+    EXPECT_EQ(IsPayday(twoTo53), (last - 40914) % 14 == 0);
+    EXPECT_EQ(IsPayday(40914.0 + 14.0 * 600000000000000.0), true);
 }
 
 // ---------------------------------------------------------------------------------------------
