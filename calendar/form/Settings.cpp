@@ -3,7 +3,7 @@
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
 #include "platform/core/IniFile.h"
-#include "platform/ui/Paths.h"
+#include "platform/core/Paths.h"
 
 using namespace plat;
 
@@ -69,8 +69,9 @@ void TMainForm::bSaveClick(TObject*) {
     TMemIniFile ini(IniFileName);  // the file as it is now, changes made by hand included
     const QString agency = edAgency->Text();
     const bool writeAgency = agency != AgencyName;
+    QString writtenAgency;  // the text the file holds, line breaks and lone surrogates replaced
     try {
-        if (writeAgency) ini.WriteString(kConfig, QStringLiteral("Agency"), agency);
+        if (writeAgency) writtenAgency = ini.WriteString(kConfig, QStringLiteral("Agency"), agency);
         ini.WriteString(kConfig, QStringLiteral("RDO"), cbPlt->Selected().value_or(QStringLiteral("RDO")));
         ini.WriteBool(kConfig, QStringLiteral("ShowPaydays"), swPaydays->IsChecked());
         ini.WriteBool(kConfig, QStringLiteral("ShowDebit"), swDebitDays->IsChecked());
@@ -80,7 +81,7 @@ void TMainForm::bSaveClick(TObject*) {
         throw;
     }
     ini.Release();  // writes the whole file; a failure leaves the previous file whole
-    if (writeAgency) AgencyName = agency;
+    if (writeAgency) AgencyName = writtenAgency;
     FillGridDates(CurDate);
     RefreshCalendar(CurDate);
     tabCtrl->SetActiveTab(tabCalendar);
