@@ -4,12 +4,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -40,9 +44,6 @@ QString TrimRightBlanks(const QString& s) {
     while (end > 0 && IsBlank(s[end - 1])) --end;
     return s.left(end);
 }
-
-// Names of sections and keys match without regard to letter case.
-bool SameName(const QString& a, const QString& b) { return a.toUpper() == b.toUpper(); }
 
 // True when every surrogate code unit of the text is part of a proper pair.
 bool SurrogatesPaired(const QString& s) {
@@ -91,6 +92,185 @@ QString OneLine(const QString& s) {
 
 QString FullPath(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
+QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+const QString kNotRegular = QStringLiteral("Not a regular file");
+
+[[noreturn]] void ThrowOpenError(const QString& fileName, const QString& reason) {
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FullPath(fileName), reason));
+}
+
+[[noreturn]] void ThrowCreateError(const QString& fileName, const QString& reason) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FullPath(fileName), reason));
+}
+
+QString TooLarge() {
+    return QStringLiteral("File too large: a settings file may hold at most %1 MiB")
+        .arg(TMemIniFile::kMaxFileSize / (1024 * 1024));
+}
+
+// A file descriptor that is closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    // Closes now and tells whether the close succeeded.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads the whole of a regular file, at most limit bytes; a longer one sets tooLarge.
+// Reads on even when the size the file showed was wrong (a file that grew, a file of
+// the kernel that shows 0).
+bool ReadAtMost(int fd, qint64 sizeShown, qint64 limit, QByteArray& bytes, bool& tooLarge, int& err) {
+    tooLarge = false;
+    qsizetype used = 0;
+    bytes.resize(static_cast<qsizetype>(std::min(std::max<qint64>(sizeShown, 0), limit) + 1));
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > limit) {
+                tooLarge = true;
+                return false;
+            }
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(qint64(used) * 2, limit + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) break;
+        used += n;
+    }
+    if (used > limit) {
+        tooLarge = true;
+        return false;
+    }
+    bytes.truncate(used);
+    return true;
+}
+
+// The place stored under a key, stored first when the key is new (then `added` is true).
+template <typename Key>
+size_t FindOrAdd(QHash<Key, size_t>& hash, Key key, size_t fresh, bool& added) {
+    const auto it = hash.constFind(key);
+    added = it == hash.cend();
+    if (!added) return *it;
+    hash.insert(std::move(key), fresh);
+    return fresh;
+}
+
+// The folder part of a path as the system takes it ("." for a bare name).
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The path that a write goes to: through a link, or a chain of links, the place it leads
+// to, whether or not something is there. False with err set when it cannot be followed.
+bool FollowLinks(QByteArray& path, int& err) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno == ENOENT) return true;  // nothing there: the file is made at this path
+            err = errno;
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) return true;
+        QByteArray target(std::max<qsizetype>(static_cast<qsizetype>(st.st_size), 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (n >= target.size()) continue;  // the link changed while read: look again
+        target.truncate(n);
+        path = target.startsWith('/') ? target : FolderOf(path) + '/' + target;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// Replaces the regular file at the path (after links) by one holding the bytes, or makes
+// it: a hidden file beside it is written, synced and renamed over it, and the folder is
+// synced, so that a replace reported as done survives a power cut and one that fails
+// leaves the old file whole. The file keeps its permission bits (and its owner where the
+// system allows). QSaveFile follows links too, but sets the file's permissions from Qt's
+// reduced view of them (mode 0400 became 0600), replaces whatever is at the path (a
+// device included) and does not sync the folder, hence this writer of our own.
+void ReplaceFile(const QString& fileName, const QByteArray& bytes) {
+    const auto fail = [&](int err) { ThrowCreateError(fileName, SystemReason(err)); };
+
+    QByteArray path = QFile::encodeName(fileName);
+    int err = 0;
+    if (!FollowLinks(path, err)) fail(err);
+
+    struct stat old {};
+    const bool exists = ::lstat(path.constData(), &old) == 0;
+    if (!exists && errno != ENOENT) fail(errno);
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) fail(EISDIR);
+        if (!S_ISREG(old.st_mode)) ThrowCreateError(fileName, kNotRegular);
+        if (::access(path.constData(), W_OK) != 0) fail(errno);  // a file made read-only stays so
+    }
+
+    // A new file gets the usual mode (0666 less the umask); a replaced one its own mode,
+    // set once the data is written.
+    const QByteArray folder = FolderOf(path);
+    const QByteArray base = path.mid(path.lastIndexOf('/') + 1);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(errno);
+    }
+    Descriptor file(fd);
+    const auto failAndRemove = [&](int e) {
+        ::unlink(temp.constData());
+        fail(e);
+    };
+
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failAndRemove(errno);
+        }
+        done += n;
+    }
+    if (exists) {
+        // The owner first: changing it may clear the set-id bits that the mode then restores.
+        struct stat now {};
+        if (::fstat(file.Get(), &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+            (void)::fchown(file.Get(), old.st_uid, old.st_gid);  // allowed to root; otherwise it stays ours
+        if (::fchmod(file.Get(), old.st_mode & 07777) != 0) failAndRemove(errno);
+    }
+    if (::fsync(file.Get()) != 0) failAndRemove(errno);
+    if (!file.Close()) failAndRemove(errno);
+    if (::rename(temp.constData(), path.constData()) != 0) failAndRemove(errno);
+
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0) fail(errno);
+    // A file system that cannot sync a folder says EINVAL; there the rename is as safe as it gets.
+    if (::fsync(dir.Get()) != 0 && errno != EINVAL) fail(errno);
+}
+
 QStringConverter::Encoding ConverterOf(TMemIniFile::Encoding e) {
     switch (e) {
     case TMemIniFile::Encoding::Utf16LE: return QStringConverter::Utf16LE;
@@ -114,17 +294,36 @@ QByteArray BomOf(TMemIniFile::Encoding e) {
 }  // namespace
 
 TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
-    const QFileInfo info(fileName_);
-    if (!info.exists() || info.isDir()) return;  // no file yet: an empty object
+    if (fileName_.isEmpty()) return;
+    const QByteArray path = QFile::encodeName(fileName_);
 
-    QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FullPath(fileName_), file.errorString()));
+    // A first look, so that a device or a FIFO at the path is not even opened (opening a
+    // device runs its driver). What the opened descriptor shows is what decides.
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return;  // no file (a link to nothing)
+        ThrowOpenError(fileName_, SystemReason(errno));
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FullPath(fileName_), file.errorString()));
+    if (S_ISDIR(st.st_mode)) return;  // a folder counts as no file
+    if (!S_ISREG(st.st_mode)) ThrowOpenError(fileName_, kNotRegular);
+
+    // Without O_NONBLOCK, a FIFO put in place since the look above would block the open.
+    Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return;  // removed meanwhile
+        ThrowOpenError(fileName_, errno == ENXIO ? kNotRegular : SystemReason(errno));  // ENXIO: a socket
     }
+    if (::fstat(file.Get(), &st) != 0) ThrowOpenError(fileName_, SystemReason(errno));
+    if (S_ISDIR(st.st_mode)) return;
+    if (!S_ISREG(st.st_mode)) ThrowOpenError(fileName_, kNotRegular);
+    if (st.st_size > kMaxFileSize) ThrowOpenError(fileName_, TooLarge());
+
+    QByteArray bytes;
+    bool tooLarge = false;
+    int err = 0;
+    if (!ReadAtMost(file.Get(), st.st_size, kMaxFileSize, bytes, tooLarge, err))
+        ThrowOpenError(fileName_, tooLarge ? TooLarge() : SystemReason(err));
+    file.Close();
     LoadFromBytes(bytes);
 }
 
@@ -159,7 +358,9 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     if (nul >= 0) text.truncate(nul);
 
     std::vector<Section> sections;
-    Section* current = nullptr;
+    Index index;
+    size_t current = 0;
+    bool inSection = false;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
@@ -175,31 +376,28 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
 
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             const QString name = TrimBlanks(line.mid(1, line.size() - 2));
-            current = nullptr;
-            for (Section& s : sections) {
-                if (SameName(s.name, name)) {
-                    current = &s;  // a section seen before goes on where it ended
-                    break;
-                }
-            }
-            if (current == nullptr) {
-                sections.push_back(Section{name, {}});
-                current = &sections.back();
-            }
+            // A section seen before goes on where it ended.
+            bool added = false;
+            current = FindOrAdd(index.sections, name.toUpper(), sections.size(), added);
+            if (added) sections.push_back(Section{name, {}});
+            inSection = true;
             continue;
         }
 
-        if (current == nullptr) continue;  // lines before the first section are dropped
+        if (!inSection) continue;  // lines before the first section are dropped
 
+        std::vector<KeyLine>& keys = sections[current].keys;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            current->keys.push_back(KeyLine{line, std::nullopt});
+            keys.push_back(KeyLine{line, std::nullopt});
         } else {
-            current->keys.push_back(KeyLine{TrimRightBlanks(line.left(eq)), TrimLeftBlanks(line.mid(eq + 1))});
+            keys.push_back(KeyLine{TrimRightBlanks(line.left(eq)), TrimLeftBlanks(line.mid(eq + 1))});
         }
+        index.lastKeyLines.insert({current, keys.back().name.toUpper()}, keys.size() - 1);
     }
 
     sections_ = std::move(sections);
+    index_ = std::move(index);
     encoding_ = encoding;
 }
 
@@ -226,19 +424,14 @@ QByteArray TMemIniFile::SaveToBytes() const {
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    const QString sectionKey = section.toUpper();
-    const QString keyKey = key.toUpper();
-    for (const Section& s : sections_) {
-        if (s.name.toUpper() != sectionKey) continue;
-        // The last line of the key counts.
-        for (auto it = s.keys.rbegin(); it != s.keys.rend(); ++it) {
-            if (it->name.toUpper() == keyKey) return it->value ? *it->value : def;
-        }
-        return def;
-    }
-    return def;
+    const auto s = index_.sections.constFind(section.toUpper());
+    if (s == index_.sections.cend()) return def;
+    // The last line of the key counts.
+    const auto k = index_.lastKeyLines.constFind({*s, key.toUpper()});
+    if (k == index_.lastKeyLines.cend()) return def;
+    const KeyLine& line = sections_[*s].keys[*k];
+    return line.value ? *line.value : def;
 }
-
 int32_t TMemIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
     QString text = ReadString(section, key, QString());
     if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
@@ -252,36 +445,25 @@ bool TMemIniFile::ReadBool(const QString& section, const QString& key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    const QString sectionName = OneLine(section);
-    const QString keyName = OneLine(key);
-    const QString text = OneLine(value);
+QString TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    // What is stored is what the file will hold, so that the object reads as the file will.
+    const QString sectionName = ReplaceLoneSurrogates(OneLine(section));
+    const QString keyName = ReplaceLoneSurrogates(OneLine(key));
+    const QString text = ReplaceLoneSurrogates(OneLine(value));
 
-    Section* target = nullptr;
-    for (Section& s : sections_) {
-        if (SameName(s.name, sectionName)) {
-            target = &s;
-            break;
-        }
-    }
-    if (target == nullptr) {
-        sections_.push_back(Section{sectionName, {}});
-        target = &sections_.back();
-    }
+    bool added = false;
+    const size_t s = FindOrAdd(index_.sections, sectionName.toUpper(), sections_.size(), added);
+    if (added) sections_.push_back(Section{sectionName, {}});
+    std::vector<KeyLine>& keys = sections_[s].keys;
 
-    KeyLine* line = nullptr;
-    for (auto it = target->keys.rbegin(); it != target->keys.rend(); ++it) {
-        if (SameName(it->name, keyName)) {
-            line = &*it;
-            break;
-        }
-    }
-    if (line != nullptr) {
-        line->value = text;  // in place: the line keeps its position and spelling
+    const size_t k = FindOrAdd(index_.lastKeyLines, std::pair{s, keyName.toUpper()}, keys.size(), added);
+    if (added) {
+        keys.push_back(KeyLine{keyName, text});
     } else {
-        target->keys.push_back(KeyLine{keyName, text});
+        keys[k].value = text;  // in place: the line keeps its position and spelling
     }
     modified_ = true;
+    return text;
 }
 
 void TMemIniFile::WriteBool(const QString& section, const QString& key, bool value) {
@@ -289,27 +471,7 @@ void TMemIniFile::WriteBool(const QString& section, const QString& key, bool val
 }
 
 void TMemIniFile::UpdateFile() {
-    const QByteArray bytes = SaveToBytes();
-    // QSaveFile writes a temporary file beside the target and renames it over the
-    // target only at commit: a failure before that leaves the old file whole.
-    // Unbuffered, so that a short write (disk full, file-size limit) shows in the count
-    // returned here: a buffered QSaveFile flushes at commit and may take a short write
-    // that set no error for success, putting a cut-off file in place of the old one.
-    QSaveFile file(fileName_);
-    const auto fail = [&](const QString& fallbackReason) {
-        QString reason = file.errorString();
-        if (file.error() == QFileDevice::NoError || reason.isEmpty()) reason = fallbackReason;
-        file.cancelWriting();
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FullPath(fileName_), reason));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(QStringLiteral("Unknown error"));
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
-        done += n;
-    }
-    if (!file.commit()) fail(QStringLiteral("Unknown error"));
+    ReplaceFile(fileName_, SaveToBytes());
     modified_ = false;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 // An INI settings file held in memory: read whole when opened, written whole
 // (atomically) when released after a change.
+//
+// Not QSettings: it picks no encoding by byte-order mark, lets bad bytes through, and rewrites
+// names, order and unknown sections its own way; this object keeps them and writes byte-exact.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -21,8 +27,15 @@ public:
         std::vector<KeyLine> keys;
     };
 
-    // Reads the file when a file (not a folder) exists at the path; otherwise starts empty.
-    // Throws EFOpenError when it cannot be opened, EEncodingError when its bytes are invalid.
+    // The largest file read, 16 MiB: far above any real settings file. A larger one is
+    // refused without being read.
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+    // Reads the file when one exists at the path; a missing file, a link to nothing, or a
+    // folder at the path gives an empty object. Never blocks on the path. Throws
+    // EFOpenError when the file cannot be opened, when it is no regular file (a FIFO, a
+    // socket, a device) or when it is larger than kMaxFileSize; EEncodingError when its
+    // bytes are invalid.
     explicit TMemIniFile(const QString& fileName);
 
     // Parses bytes as the file would be read (used by the reader and by tests).
@@ -34,10 +47,14 @@ public:
     int32_t ReadInteger(const QString& section, const QString& key, int32_t def) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    // Stores the value and gives the text stored, which is the text the file will hold:
+    // CR, LF and NUL become spaces (in the names too) and a lone surrogate becomes U+FFFD.
+    QString WriteString(const QString& section, const QString& key, const QString& value);
     void WriteBool(const QString& section, const QString& key, bool value);
 
-    // Writes the whole file now. Throws EFCreateError on failure; the previous file stays whole.
+    // Writes the whole file now. Throws EFCreateError on failure; the previous file stays
+    // whole. Through a link, the file the link leads to is written and the link stays;
+    // when that is something other than a regular file, nothing is written.
     void UpdateFile();
     // Ends this object's use: writes the file first when anything was written to it.
     void Release();
@@ -48,8 +65,15 @@ public:
     const std::vector<Section>& Sections() const { return sections_; }
 
 private:
+    // Names are looked up by their upper-case form; the lists keep the order.
+    struct Index {
+        QHash<QString, size_t> sections;                          // name -> place in sections_
+        QHash<std::pair<size_t, QString>, size_t> lastKeyLines;  // (section, name) -> last line
+    };
+
     QString fileName_;
     std::vector<Section> sections_;
+    Index index_;
     Encoding encoding_ = Encoding::None;
     bool modified_ = false;
 };
