@@ -1,5 +1,5 @@
 # Two commands set everything up on a fresh Debian machine:
-#   make run   - install what is missing, build, start the program
+#   make run   - install what is missing, build the program (not the tests and tools), start it
 #   make test  - install what is missing, build, run every test: the suite in build/, the
 #                suite again under AddressSanitizer + UndefinedBehaviorSanitizer in
 #                build-sanitize/, then each fuzz target for FUZZ_SECONDS in build-fuzz/
@@ -14,18 +14,22 @@ PREFIX       ?= /usr/local
 MAKEFLAGS    += --no-print-directory
 CLANGXX      ?= $(shell command -v clang++ || echo clang++)
 
-.PHONY: all deps build run test test-sanitize test-fuzz bench install clean
+.PHONY: all deps configure build run test test-sanitize test-fuzz bench install clean
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and what it links: the tests, tools and icons wait for make test / build.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target pelorand
 	./$(BUILD)/pelorand
 
 # gcc's sanitizers, -O1: fast enough to build and run, and the reports keep their lines.
