@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils faketime desktop-file-utils
+  xvfb xauth xdotool x11-utils libfaketime desktop-file-utils appstream
   fonts-dejavu-core
 )
 
