@@ -5,7 +5,7 @@
 # The pixel probe (xprobe, built with the tests) is taken from $XPROBE, else from
 # <folder of pelorand>/tests/e2e/xprobe.
 #
-# Tools: Xvfb, xdotool, xwininfo (x11-utils), faketime, GNU date.
+# Tools: Xvfb, xdotool, xwininfo (x11-utils), libfaketime, GNU date.
 
 set -euo pipefail
 
@@ -20,17 +20,32 @@ if [[ ! -x $XPROBE ]]; then
   echo "the pixel probe is missing: $XPROBE (build the xprobe target, or set XPROBE)" >&2
   exit 2
 fi
-for tool in Xvfb xdotool xwininfo faketime; do
+for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
 done
+# Today is pinned by preloading libfaketime into the program. The dynamic loader puts the
+# program's own library folder in place of $LIB (lib/x86_64-linux-gnu on Debian's amd64),
+# as the faketime command does; $LIBFAKETIME takes another path.
+LIBFAKETIME=${LIBFAKETIME:-'/usr/$LIB/faketime/libfaketime.so.1'}
+libfaketime_installed() {
+  local path
+  # shellcheck disable=SC2086  # the unquoted paths are globs
+  for path in ${LIBFAKETIME//\$LIB/lib} ${LIBFAKETIME//\$LIB/lib/*} ${LIBFAKETIME//\$LIB/lib64}; do
+    [[ -f $path ]] && return 0
+  done
+  return 1
+}
+libfaketime_installed || { echo "libfaketime is missing: $LIBFAKETIME (Debian package libfaketime)" >&2; exit 2; }
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pelorand-e2e.XXXXXX")
 XVFB_PID=""
-APP_WRAPPER_PID=""   # the faketime process
-APP_PID=""           # the program, started by faketime as its child
+APP_PID=""           # the program, a direct child of this script
 WIN=""               # the main window's id
 CHECKS=0
 APP_TITLE='Pelorand®'
+STARTED_PIDS=()      # every process this script started: the X server and each program
+# What /dev/shm holds now; the run must leave it so (see check_shm_unchanged).
+SHM_BEFORE=$(ls -A /dev/shm 2>/dev/null | sort || true)
 
 # ---------------------------------------------------------------- reporting and cleanup
 
@@ -68,14 +83,51 @@ end_process() {
   kill -9 "$pid" 2>/dev/null || true
 }
 
+# libfaketime makes a semaphore and a shared-memory segment in /dev/shm for each process
+# that loads it, named after the process id (sem.faketime_sem_PID, faketime_shm_PID), and
+# removes them when the process exits normally; a process ended by a signal leaves them, and a
+# later process that gets the same id fails on them. remove_faketime_entries PID removes the
+# two of a process of ours once it has ended and been waited for (unless its id already
+# belongs to a new process, whose entries they would be).
+remove_faketime_entries() {
+  kill -0 "$1" 2>/dev/null && return 0
+  rm -f "/dev/shm/sem.faketime_sem_$1" "/dev/shm/faketime_shm_$1"
+}
+
+# Entries of /dev/shm that were not there at the start and carry the id of a process this
+# script started, once all of them have ended (other runs on the machine make entries of
+# their own meanwhile; an id of ours that a live process has taken over is theirs now).
+shm_entries_left() {
+  local pid ours=()
+  for pid in "${STARTED_PIDS[@]}"; do
+    kill -0 "$pid" 2>/dev/null || ours+=("$pid")
+  done
+  ((${#ours[@]})) || return 0
+  comm -13 <(echo "$SHM_BEFORE") <(ls -A /dev/shm 2>/dev/null | sort) |
+    grep -E "(^|[^0-9])($(IFS='|' && echo "${ours[*]}"))([^0-9]|\$)" || true
+}
+
+# The run leaves /dev/shm as it found it: fails the script when a process of ours left
+# something there, and removes what it left.
+check_shm_unchanged() {
+  local left
+  left=$(shm_entries_left)
+  [[ -z $left ]] && return 0
+  echo "FAIL - left in /dev/shm by processes of this script (now removed):" >&2
+  sed 's/^/  /' <<<"$left" >&2
+  (cd /dev/shm && xargs -d '\n' rm -f -- <<<"$left")
+  return 1
+}
+
 cleanup() {
   local rc=$?
   stop_program
   end_process "$XVFB_PID"
   wait 2>/dev/null || true
+  check_shm_unchanged || { [[ $rc -ne 0 ]] || rc=1; }
   rm -rf "$E2E_TMP"
   if [[ $rc -eq 0 ]]; then
-    echo "all $CHECKS checks passed"
+    echo "all $CHECKS checks passed, /dev/shm left as it was"
   fi
   exit "$rc"
 }
@@ -105,6 +157,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$E2E_TMP/display" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
+  STARTED_PIDS+=("$XVFB_PID")
   wait_until 15 "Xvfb to report its display" test -s "$E2E_TMP/display"
   export DISPLAY=":$(head -n1 "$E2E_TMP/display" | tr -d '[:space:]')"
   wait_until 10 "the X server $DISPLAY to answer" xwininfo -root
@@ -116,38 +169,41 @@ start_xvfb() {
 # start_program 'YYYY-MM-DD HH:MM:SS' [HOME]: starts the program with today pinned to that
 # moment, in a new empty home folder (or the given one) ($APP_HOME), and waits for its main
 # window ($WIN).
+# The clock starts at that moment (in UTC) when the program starts and runs on from it
+# (FAKETIME "@..."). NO_FAKE_STAT=1 leaves file times alone: with faked times fontconfig
+# would take its cache for stale and rewrite it, which slows down every later start.
 start_program() {
-  local now=$1
+  local now=$1 start
+  start=$(TZ=UTC date -d "$now" '+@%Y-%m-%d %H:%M:%S') || fail "not a moment: '$now'"
   APP_HOME=${2:-$(mktemp -d "$E2E_TMP/home.XXXXXX")}
   : >"$E2E_TMP/app.log"
   env -u LC_ALL -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR \
+    -u FAKETIME_SHARED \
     HOME="$APP_HOME" TZ=UTC LANG=C.UTF-8 \
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 \
-    NO_FAKE_STAT=1 faketime "$now" "$PELORAND" >"$E2E_TMP/app.log" 2>&1 &
-  APP_WRAPPER_PID=$!
-  wait_until 10 "the program to start under faketime" find_app_pid
+    LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$LIBFAKETIME" FAKETIME="$start" NO_FAKE_STAT=1 \
+    "$PELORAND" >"$E2E_TMP/app.log" 2>&1 &
+  APP_PID=$!
+  STARTED_PIDS+=("$APP_PID")
   WIN=$(LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null |
     head -n1) || fail "no window titled $APP_TITLE appeared"
   [[ -n $WIN ]] || fail "no window titled $APP_TITLE appeared"
   local owner
   owner=$(xdotool getwindowpid "$WIN" 2>/dev/null || true)
   [[ $owner == "$APP_PID" ]] || fail "the window $WIN belongs to process '$owner', not to the program ($APP_PID)"
+  grep -q '/libfaketime[^/]*\.so' "/proc/$APP_PID/maps" 2>/dev/null ||
+    fail "libfaketime is not loaded into the program ($LIBFAKETIME)"
   log "program pid $APP_PID, window $WIN, today pinned to $now"
 }
 
-# The program is the child of the faketime process (which may first run other helpers,
-# such as date, as children of its own: only the one running the program counts).
-find_app_pid() {
-  APP_PID=$(ps -o pid=,comm= --ppid "$APP_WRAPPER_PID" |
-    awk -v name="$(basename "$PELORAND" | cut -c1-15)" '$2 == name {print $1; exit}')
-  [[ -n $APP_PID ]]
-}
-
+# Ends the program (when it still runs) and removes what libfaketime left of it.
 stop_program() {
-  end_process "$APP_PID"
-  end_process "$APP_WRAPPER_PID"
+  if [[ -n $APP_PID ]]; then
+    end_process "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    remove_faketime_entries "$APP_PID"
+  fi
   APP_PID=""
-  APP_WRAPPER_PID=""
   WIN=""
 }
 
