@@ -20,6 +20,24 @@ QVariant Size(double w, double h) { return QSizeF(w, h); }
 
 }  // namespace
 
+// Tags. A component's Tag (0 unless set here) tells the code what the component is for;
+// PaintCalendar walks the components in this order and reads the Tags of the rectangles and
+// texts, the colour buttons' handler reads the buttons' Tags:
+//   -3      a background rectangle painted white with a thin slate-grey border (Help page);
+//   -2      a background rectangle in the background colour with no border (Calendar
+//           title bar, month bar, the grid behind the cells, footer);
+//   -1      a background rectangle in the background colour with a thin border (day-name
+//           row, the Settings and About pages and their title bars);
+//   n       cell n of the month grid (0..41, row by row from the top left): its rectangle
+//           gRnn, filled by the date GridDates[n], and its day number gTnn; cells 40 and
+//           41 show the legend letters "A" and "B" in place of a day number;
+//   100 + n the day-off label gXnn of cell n, drawn on the fill of the rectangle painted
+//           just before it in the walk, its own cell's;
+//   1, 2, 5, 6, 7  the colour buttons and the colour slot each one edits: A platoon,
+//           B platoon, regular day off (RDO), Ld / Tr, background. ccbColor takes the Tag of
+//           the button that opened it, so that its choice goes to that slot.
+// Every other component keeps Tag 0; the walk reads Tags of rectangles and texts only, so
+// among those 0 is cell 0 alone.
 TFormDesc TMainForm::Description() const {
     TFormDesc d;
     d.Name = QStringLiteral("MainForm");
