@@ -10,7 +10,10 @@ if [ $rc -ne 0 ] || [ -n "$out" ]; then
   echo "$out"
   exit 1
 fi
-for line in 'Type=Application' 'Name=Pelorand' 'Exec=pelorand' 'Icon=pelorand' 'Categories=Office;Calendar;'; do
+# StartupWMClass: the entry is named by the application id, not by the program, so the
+# window's class (WM_CLASS "pelorand", "Pelorand") ties the window to it.
+for line in 'Type=Application' 'Name=Pelorand' 'Exec=pelorand' 'Icon=pelorand' 'StartupWMClass=Pelorand' \
+  'Categories=Office;Calendar;'; do
   grep -qxF "$line" "$file" || { echo "$file: no line \"$line\""; exit 1; }
 done
 grep -qE '^Comment=.+' "$file" || { echo "$file: no Comment"; exit 1; }
