@@ -450,6 +450,79 @@ TEST_F(IniFileTest, LineBreaksInWrittenTextCannotChangeTheFileStructure) {
               QStringLiteral("Evil [Colors] APlt=Black  Tail End more"));
 }
 
+// WriteString gives the text stored, which is the text the file holds and reads back.
+TEST_F(IniFileTest, WriteStringGivesTheTextTheFileHolds) {
+    const struct {
+        const char* what;
+        QString value;
+        QString stored;
+    } cases[] = {
+        {"plain", QStringLiteral("Station 9"), QStringLiteral("Station 9")},
+        {"line breaks and NUL", QString::fromUtf16(u"a\r\nb\rc\nd\0e", 10), QStringLiteral("a  b c d e")},
+        {"lone high surrogate", QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y"), QStringLiteral("x\uFFFDy")},
+        {"lone low surrogate at the end", QStringLiteral("x") + QChar(0xDC00), QStringLiteral("x\uFFFD")},
+        {"pair kept", QString::fromUcs4(U"\U0001F692 crew"), QString::fromUcs4(U"\U0001F692 crew")},
+        {"blanks kept when written", QStringLiteral("  Dock 7 \t"), QStringLiteral("  Dock 7 \t")},
+    };
+    const QString path = Path(QStringLiteral("Pelorand.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        TMemIniFile ini(path);
+        const QString stored = ini.WriteString(QStringLiteral("Config"), QStringLiteral("Agency"), c.value);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("Agency"), QString()), c.stored);
+        ini.Release();
+        EXPECT_BYTES(ReadFile(path), kUtf8Bom + Bytes("[Config]\nAgency=") + c.stored.toUtf8() + Bytes("\n\n"));
+    }
+}
+
+// Names are found through the same upper-case form however the object came by them:
+// read from the file, written, read from a part of a section that comes again later.
+TEST_F(IniFileTest, NamesAreFoundAcrossRepeatedSectionsAndLaterWrites) {
+    TMemIniFile ini(Path(QStringLiteral("none.ini")));
+    ini.LoadFromBytes(Bytes("[A]\nk=1\nm=first\n[B]\nk=2\n[a]\nK=3\n[ b ]\nn=4\n"));
+    ASSERT_EQ(ini.Sections().size(), 2u);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("a"), QStringLiteral("K"), QString()), QStringLiteral("3"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("N"), QString()), QStringLiteral("4"));
+    // The later line of k (in the second part of A) is the one changed; a new key goes last.
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("5"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("6"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("NEW"), QStringLiteral("7"));  // the line just added
+    ini.WriteString(QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("8"));
+    ini.WriteString(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("9"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("a"), QStringLiteral("new"), QString()), QStringLiteral("7"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("c"), QStringLiteral("x"), QString()), QStringLiteral("9"));
+    EXPECT_BYTES(ini.SaveToBytes(), Bytes("\xEF\xBB\xBF[A]\nk=1\nm=first\nK=5\nnew=7\n\n[B]\nk=2\nn=4\n\n[c]\nx=9\n\n"));
+    // A load replaces the names known before.
+    ini.LoadFromBytes(Bytes("[Z]\nk=1\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
+    ini.WriteString(QStringLiteral("z"), QStringLiteral("K"), QStringLiteral("2"));
+    EXPECT_BYTES(ini.SaveToBytes(), Bytes("\xEF\xBB\xBF[Z]\nk=2\n\n"));
+}
+
+// Many sections, each named in two spellings and each key written twice: every name is
+// found again, and the file is what the lines say (a slow lookup shows in the benchmark).
+TEST_F(IniFileTest, ThousandsOfSectionsKeepTheirLinesAndOrder) {
+    QByteArray file;
+    QByteArray expected = kUtf8Bom;
+    const int n = 3000;
+    for (int i = 0; i < n; ++i) file += "[Sec" + QByteArray::number(i) + "]\nKey=" + QByteArray::number(i) + "\n";
+    for (int i = 0; i < n; ++i) file += "[SEC" + QByteArray::number(i) + "]\nkey=again\n";
+    TMemIniFile ini(Path(QStringLiteral("none.ini")));
+    ini.LoadFromBytes(file);
+    ASSERT_EQ(ini.Sections().size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const QString section = QStringLiteral("sec%1").arg(i);
+        ASSERT_EQ(ini.ReadString(section, QStringLiteral("KEY"), QString()), QStringLiteral("again")) << i;
+        ini.WriteString(section, QStringLiteral("key"), QString::number(i * 2));
+        expected += "[Sec" + QByteArray::number(i) + "]\nKey=" + QByteArray::number(i) + "\nkey=" +
+                    QByteArray::number(i * 2) + "\n\n";
+    }
+    EXPECT_EQ(ini.SaveToBytes(), expected);
+}
+
 // A lone surrogate in a QString value must not make a file that cannot be read back.
 TEST_F(IniFileTest, LoneSurrogateInAValueIsWrittenAsReplacementCharacter) {
     const QString path = Path(QStringLiteral("Pelorand.ini"));

@@ -1,0 +1,292 @@
+// The settings object against whatever sits at its path: FIFOs, sockets, devices, links,
+// folders and files far too large. Reading never blocks and never reads without bound;
+// writing replaces only a regular file and leaves anything else exactly as it was.
+// Each case runs in a child process under a watchdog, so that a hang fails the case.
+#include "tests/support/TestBytes.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <csignal>
+#include <memory>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using plat::TMemIniFile;
+
+std::string Text(const QString& s) { return s.toStdString(); }
+QByteArray Enc(const QString& path) { return QFile::encodeName(path); }
+
+// Runs f in a child process and gives what it returned; nullopt when the child did not
+// answer within the time (it is then killed) or died. The time is a watchdog against a
+// hang, far above what any case needs.
+std::optional<std::string> InChild(const std::function<std::string()>& f, int seconds = 30) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        try {
+            out = f();
+        } catch (const plat::Exception& e) {
+            out = Text(e.ClassName() + QStringLiteral(": ") + e.Message());
+        }
+        const char* p = out.data();
+        size_t left = out.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fds[1], p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    bool finished = false;
+    for (int waited = 0; waited < seconds * 10;) {
+        pollfd pfd{fds[0], POLLIN, 0};
+        const int r = ::poll(&pfd, 1, 100);
+        if (r == 0) {
+            ++waited;
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        char buf[4096];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) {
+            finished = true;
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (!finished) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+// What lies at a path, link not followed, and what the link leads to: enough to see any change.
+std::string StateOf(const QString& path) {
+    std::string out;
+    QByteArray p = Enc(path);
+    for (int hop = 0; hop < 4; ++hop) {
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0) return out + "nothing";
+        out += "mode=" + std::to_string(st.st_mode) + " size=" + std::to_string(st.st_size) +
+               " ino=" + std::to_string(st.st_ino) + " rdev=" + std::to_string(st.st_rdev) +
+               " mtime=" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        if (!S_ISLNK(st.st_mode)) break;
+        char target[4096];
+        const ssize_t n = ::readlink(p.constData(), target, sizeof target - 1);
+        if (n < 0) break;
+        target[n] = '\0';
+        out += std::string(" -> ") + target + " | ";
+        p = target[0] == '/' ? QByteArray(target) : QFileInfo(path).path().toLocal8Bit() + '/' + target;
+    }
+    return out;
+}
+
+// A listening socket bound at the path; closed with the object.
+class BoundSocket {
+public:
+    explicit BoundSocket(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = Enc(path);
+        if (fd_ < 0 || p.size() >= static_cast<qsizetype>(sizeof addr.sun_path)) return;
+        std::memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
+        ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~BoundSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+// A regular file of the given size that takes no room on the disk.
+bool MakeSparseFile(const QString& path, off_t size) {
+    const int fd = ::open(Enc(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    return ok;
+}
+
+const std::string kOpenPrefix = "EFOpenError: Cannot open file \"";
+const std::string kCreatePrefix = "EFCreateError: Cannot create file \"";
+const std::string kNotRegular = "Not a regular file";
+const std::string kTooLarge = "File too large: a settings file may hold at most 16 MiB";
+
+struct OddThing {
+    const char* name;
+    bool needsRoot;
+    // Puts the thing at the path (the folder is the test's own); false when it cannot be made.
+    std::function<bool(const QString& dir, const QString& path)> make;
+    // Reading it: "" for an empty object, "read" for content read, else the reason of EFOpenError.
+    std::string whenRead;
+    // Writing over it: "" when the file is written, else the reason of EFCreateError.
+    std::string whenWritten;
+    // The regular file that a write goes to, relative to the folder ("" when nothing is written).
+    const char* writtenFile;
+};
+
+void PrintTo(const OddThing& c, std::ostream* os) { *os << c.name; }
+
+const QByteArray kContent = Bytes("[Config]\nRDO=B2\n");
+
+std::vector<OddThing> OddThings() {
+    const auto link = [](const QString& target, const QString& path) { return QFile::link(target, path); };
+    return {
+        {"fifo", false, [](const QString&, const QString& p) { return ::mkfifo(Enc(p).constData(), 0644) == 0; },
+         kNotRegular, kNotRegular, ""},
+        {"link to a fifo", false,
+         [=](const QString& d, const QString& p) {
+             return ::mkfifo(Enc(d + "/fifo").constData(), 0644) == 0 && link(d + "/fifo", p);
+         },
+         kNotRegular, kNotRegular, ""},
+        {"socket", false, [](const QString&, const QString&) { return true; }, kNotRegular, kNotRegular, ""},
+        {"link to a character device made here", true,
+         [=](const QString& d, const QString& p) {
+             // The numbers of /dev/null: a node that stands in for it.
+             return ::mknod(Enc(d + "/null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 && link(d + "/null", p);
+         },
+         kNotRegular, kNotRegular, ""},
+        {"link to /dev/zero", false, [=](const QString&, const QString& p) { return link("/dev/zero", p); },
+         kNotRegular, kNotRegular, ""},
+        {"link to /dev/urandom", false, [=](const QString&, const QString& p) { return link("/dev/urandom", p); },
+         kNotRegular, kNotRegular, ""},
+        {"file one byte over 16 MiB", false,
+         [](const QString&, const QString& p) { return MakeSparseFile(p, TMemIniFile::kMaxFileSize + 1); }, kTooLarge,
+         "", "Pelorand.ini"},
+        {"link to a file one byte over 16 MiB", false,
+         [=](const QString& d, const QString& p) {
+             return MakeSparseFile(d + "/big", TMemIniFile::kMaxFileSize + 1) && link(d + "/big", p);
+         },
+         kTooLarge, "", "big"},
+        {"file of exactly 16 MiB", false,
+         [](const QString&, const QString& p) { return MakeSparseFile(p, TMemIniFile::kMaxFileSize); }, "", "",
+         "Pelorand.ini"},
+        {"folder", false, [](const QString&, const QString& p) { return QDir().mkdir(p); }, "",
+         std::strerror(EISDIR), ""},
+        {"link to a folder", false,
+         [=](const QString& d, const QString& p) { return QDir().mkdir(d + "/sub") && link(d + "/sub", p); }, "",
+         std::strerror(EISDIR), ""},
+        {"dangling link", false, [=](const QString& d, const QString& p) { return link(d + "/target.ini", p); }, "",
+         "", "target.ini"},
+        {"link to a link to a regular file", false,
+         [=](const QString& d, const QString& p) {
+             QFile f(d + "/real.ini");
+             return f.open(QIODevice::WriteOnly) && f.write(kContent) == kContent.size() &&
+                    link(QStringLiteral("real.ini"), d + "/middle") && link(QStringLiteral("middle"), p);
+         },
+         "read", "", "real.ini"},
+        {"links in a loop", false,
+         [=](const QString& d, const QString& p) { return link(d + "/other", p) && link(p, d + "/other"); }, "",
+         std::strerror(ELOOP), ""},
+    };
+}
+
+class OddThingAtThePath : public ::testing::TestWithParam<OddThing> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+        path_ = dir_.filePath(QStringLiteral("Pelorand.ini"));
+    }
+    void MakeTheThing() {
+        if (std::string(GetParam().name) == "socket") {
+            socket_ = std::make_unique<BoundSocket>(path_);
+            ASSERT_TRUE(socket_->Ok()) << std::strerror(errno);
+        } else {
+            ASSERT_TRUE(GetParam().make(dir_.path(), path_)) << std::strerror(errno);
+        }
+    }
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<BoundSocket> socket_;
+};
+
+TEST_P(OddThingAtThePath, ReadingNeverBlocksAndGivesNothingOrTheOpenError) {
+    const OddThing& c = GetParam();
+    MakeTheThing();
+    const std::string before = StateOf(path_);
+    const auto got = InChild([&] {
+        TMemIniFile ini(path_);
+        return ini.Sections().empty() ? std::string() : std::string("read");
+    });
+    ASSERT_TRUE(got.has_value()) << "reading hung or crashed";
+    if (c.whenRead.empty() || c.whenRead == "read") {
+        EXPECT_EQ(*got, c.whenRead);
+    } else {
+        EXPECT_EQ(*got, kOpenPrefix + Text(path_) + "\". " + c.whenRead);
+    }
+    EXPECT_EQ(StateOf(path_), before) << "reading changed what is at the path";
+}
+
+TEST_P(OddThingAtThePath, WritingReplacesOnlyARegularFileAndLeavesAnythingElseAlone) {
+    const OddThing& c = GetParam();
+    // The object was read while nothing was at the path; the thing appears before the write.
+    TMemIniFile ini(path_);
+    ini.WriteString(QStringLiteral("Config"), QStringLiteral("RDO"), QStringLiteral("A4"));
+    MakeTheThing();
+    const std::string before = StateOf(path_);
+    const auto got = InChild([&] {
+        ini.Release();
+        return std::string();
+    });
+    ASSERT_TRUE(got.has_value()) << "writing hung or crashed";
+    if (c.whenWritten.empty()) {
+        EXPECT_EQ(*got, "");
+        const QString written = dir_.filePath(QString::fromLatin1(c.writtenFile));
+        EXPECT_TRUE(QFileInfo(written).isFile() && !QFileInfo(written).isSymLink());
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), Bytes("\xEF\xBB\xBF[Config]\nRDO=A4\n\n"));
+        if (written != path_) EXPECT_TRUE(QFileInfo(path_).isSymLink()) << "the link stays a link";
+    } else {
+        EXPECT_EQ(*got, kCreatePrefix + Text(path_) + "\". " + c.whenWritten);
+        EXPECT_EQ(StateOf(path_), before) << "the failed write changed what is at the path";
+    }
+    // No temporary file is left beside it.
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(name.startsWith(u'.')) << Text(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddThingAtThePath, ::testing::ValuesIn(OddThings()),
+                         [](const ::testing::TestParamInfo<OddThing>& i) {
+                             std::string n;
+                             for (const char* p = i.param.name; *p; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
+
+}  // namespace
