@@ -271,7 +271,9 @@ TEST_P(OddThingAtThePath, WritingReplacesOnlyARegularFileAndLeavesAnythingElseAl
         QFile f(written);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), Bytes("\xEF\xBB\xBF[Config]\nRDO=A4\n\n"));
-        if (written != path_) EXPECT_TRUE(QFileInfo(path_).isSymLink()) << "the link stays a link";
+        if (written != path_) {
+            EXPECT_TRUE(QFileInfo(path_).isSymLink()) << "the link stays a link";
+        }
     } else {
         EXPECT_EQ(*got, kCreatePrefix + Text(path_) + "\". " + c.whenWritten);
         EXPECT_EQ(StateOf(path_), before) << "the failed write changed what is at the path";

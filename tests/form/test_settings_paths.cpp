@@ -1,0 +1,317 @@
+// Odd things at the settings path, each tried at start and at Save: the start never hangs
+// and ends with the open error (or goes on with the defaults where nothing can be read),
+// and Save shows the error in the dialog, stays on the Settings page and leaves the thing
+// exactly as it was (or, through a link to nothing, makes the link's target).
+#include "support/FormFixture.h"
+
+#include "platform/core/IniFile.h"
+#include "platform/ui/Form.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Enc(const QString& path) { return QFile::encodeName(path); }
+
+// Ends the whole test program when it is not called off in time: a Save that hangs on
+// the path fails instead of blocking the suite. The time is far above any real Save.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(60))
+        : thread_([this, what = std::move(what), limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: %s did not return\n", what.c_str());
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// What lies at a path, link not followed, and what the link leads to: enough to see any change.
+std::string StateOf(const QString& path) {
+    std::string out;
+    QByteArray p = Enc(path);
+    for (int hop = 0; hop < 4; ++hop) {
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0) return out + "nothing";
+        out += "mode=" + std::to_string(st.st_mode) + " size=" + std::to_string(st.st_size) +
+               " ino=" + std::to_string(st.st_ino) + " rdev=" + std::to_string(st.st_rdev) +
+               " mtime=" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        if (!S_ISLNK(st.st_mode)) break;
+        const QString target = QFile::decodeName(p).isEmpty() ? QString() : QFileInfo(QFile::decodeName(p)).symLinkTarget();
+        out += " -> " + target.toStdString() + " | ";
+        p = Enc(target);
+    }
+    return out;
+}
+
+// A listening socket bound at the path while the object lives.
+class BoundSocket {
+public:
+    explicit BoundSocket(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = Enc(path);
+        if (fd_ < 0 || p.size() >= static_cast<qsizetype>(sizeof addr.sun_path)) return;
+        std::memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
+        ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~BoundSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+bool MakeSparseFile(const QString& path, off_t size) {
+    const int fd = ::open(Enc(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    return ok;
+}
+
+enum class AtStart { OpenError, Defaults };
+enum class AtSave { OpenError, CreateError, CreatesLinkTarget };
+
+struct OddThing {
+    const char* name;
+    bool needsRoot;
+    AtStart atStart;
+    AtSave atSave;
+    const char* reason;  // the reason after "Cannot open file "<path>". " ("" for the others)
+};
+
+const OddThing kOddThings[] = {
+    {"fifo", false, AtStart::OpenError, AtSave::OpenError, "Not a regular file"},
+    {"link to a fifo", false, AtStart::OpenError, AtSave::OpenError, "Not a regular file"},
+    {"link to a device node made here", true, AtStart::OpenError, AtSave::OpenError, "Not a regular file"},
+    {"link to /dev/zero", false, AtStart::OpenError, AtSave::OpenError, "Not a regular file"},
+    {"socket", false, AtStart::OpenError, AtSave::OpenError, "Not a regular file"},
+    {"file over 16 MiB", false, AtStart::OpenError, AtSave::OpenError,
+     "File too large: a settings file may hold at most 16 MiB"},
+    {"folder", false, AtStart::Defaults, AtSave::CreateError, ""},
+    {"dangling link", false, AtStart::Defaults, AtSave::CreatesLinkTarget, ""},
+};
+
+void PrintTo(const OddThing& c, std::ostream* os) { *os << c.name; }
+
+class OddThingAtTheSettingsPath : public FormTest, public ::testing::WithParamInterface<OddThing> {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+        ASSERT_TRUE(QDir().mkpath(DocumentsDir() + "/Pelorand"));
+    }
+    QString Folder() const { return DocumentsDir() + "/Pelorand"; }
+    QString LinkTarget() const { return Folder() + "/kept/Pelorand.ini"; }
+
+    // Puts the thing at the settings path.
+    void MakeTheThing() {
+        const QString p = SettingsPath();
+        const QString name = QString::fromLatin1(GetParam().name);
+        bool ok = false;
+        if (name == "fifo") {
+            ok = ::mkfifo(Enc(p).constData(), 0644) == 0;
+        } else if (name == "link to a fifo") {
+            ok = ::mkfifo(Enc(Folder() + "/fifo").constData(), 0644) == 0 && QFile::link(Folder() + "/fifo", p);
+        } else if (name == "link to a device node made here") {
+            // The numbers of /dev/null: a node that stands in for it.
+            ok = ::mknod(Enc(Folder() + "/null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                 QFile::link(Folder() + "/null", p);
+        } else if (name == "link to /dev/zero") {
+            ok = QFile::link(QStringLiteral("/dev/zero"), p);
+        } else if (name == "socket") {
+            socket_ = std::make_unique<BoundSocket>(p);
+            ok = socket_->Ok();
+        } else if (name == "file over 16 MiB") {
+            ok = MakeSparseFile(p, plat::TMemIniFile::kMaxFileSize + 1);
+        } else if (name == "folder") {
+            ok = QDir().mkdir(p);
+        } else if (name == "dangling link") {
+            ok = QDir().mkdir(Folder() + "/kept") && QFile::link(LinkTarget(), p);
+        }
+        ASSERT_TRUE(ok) << "could not make a " << GetParam().name << ": " << std::strerror(errno);
+    }
+
+    QString OpenError() const {
+        return QStringLiteral("Cannot open file \"%1\". %2").arg(SettingsPath(), QString::fromLatin1(GetParam().reason));
+    }
+
+    std::unique_ptr<BoundSocket> socket_;
+};
+
+TEST_P(OddThingAtTheSettingsPath, AtStart) {
+    const OddThing& c = GetParam();
+    MakeTheThing();
+    const std::string before = StateOf(SettingsPath());
+    if (c.atStart == AtStart::Defaults) {
+        {
+            Watchdog w(std::string("the start with a ") + c.name);
+            StartForm();
+        }
+        EXPECT_EQ(F()->edAgency->Text(), QStringLiteral("Quillmoor Fire Dept"));
+        EXPECT_EQ(F()->cbPlt->Selected().value_or("<none>"), QStringLiteral("RDO"));
+        EXPECT_EQ(APltColor, 0xFFFF0000u);
+        EXPECT_EQ(StateOf(SettingsPath()), before);
+        return;
+    }
+    // The real program: it must end by itself with the report and status 1.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../pelorand");
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the program is not built at " << program.toStdString();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), HomeDir());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), HomeDir() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    // A watchdog, not a speed goal: a start that blocks on the path fails here.
+    const bool ended = run.waitForFinished(60000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "the start hung on a " << c.name;
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_TRUE(err.endsWith(QStringLiteral("Pelorand: EFOpenError: ") + OpenError() + QStringLiteral("\nSettings file: ") +
+                             SettingsPath() + QStringLiteral("\n")))
+        << err.toStdString();
+    EXPECT_EQ(StateOf(SettingsPath()), before);
+}
+
+TEST_P(OddThingAtTheSettingsPath, AtSave) {
+    const OddThing& c = GetParam();
+    StartForm();  // nothing at the path yet
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    F()->edAgency->SetText(QStringLiteral("Harbor Rescue"));
+    Drain();
+    MakeTheThing();
+    const std::string before = StateOf(SettingsPath());
+    {
+        Watchdog w(std::string("Save with a ") + c.name);
+        ClickAt(F()->bSave->Widget());
+    }
+    if (c.atSave == AtSave::CreatesLinkTarget) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(QFileInfo(SettingsPath()).isSymLink());
+        QFile f(LinkTarget());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("Agency=Harbor Rescue\n"));
+        EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabCalendar);
+        EXPECT_EQ(AgencyName, QStringLiteral("Harbor Rescue"));
+        return;
+    }
+    ASSERT_EQ(errors.size(), 1);
+    if (c.atSave == AtSave::OpenError) {
+        EXPECT_EQ(errors[0], OpenError());
+    } else {
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(SettingsPath())))
+            << errors[0].toStdString();
+    }
+    EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabSettings) << "the Settings page stays";
+    EXPECT_EQ(AgencyName, QStringLiteral("Quillmoor Fire Dept"));
+    EXPECT_EQ(StateOf(SettingsPath()), before) << "Save changed what is at the path";
+    for (const QString& name : QDir(Folder()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(name.startsWith(u'.')) << "a temporary file was left: " << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddThingAtTheSettingsPath, ::testing::ValuesIn(kOddThings),
+                         [](const ::testing::TestParamInfo<OddThing>& i) {
+                             std::string n;
+                             for (const char* p = i.param.name; *p; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------- the agency and the file's mode
+
+// An agency typed with line breaks and a lone surrogate: the file holds spaces and U+FFFD,
+// and the agency name that the next Save compares the field with is that text too, as
+// after the next start. So a field that holds the text of the file writes no agency.
+TEST_F(FormTest, AgencyNameAfterSaveIsTheTextTheFileHolds) {
+    const QString written = QStringLiteral("Harbor  Rescue \uFFFD");
+    StartForm();
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    F()->edAgency->SetText(QStringLiteral("Harbor\r\nRescue\n") + QChar(0xD800));
+    Drain();
+    ClickAt(F()->bSave->Widget());
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(ReadSettingsBytes().contains("Agency=Harbor  Rescue \xEF\xBF\xBD\n"));
+    EXPECT_EQ(AgencyName, written);
+
+    // The field now holds the file's text; the agency line was changed by hand meanwhile.
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    F()->edAgency->SetText(written);
+    Drain();
+    QByteArray handEdited = ReadSettingsBytes().replace("Agency=Harbor  Rescue \xEF\xBF\xBD", "Agency=By Hand");
+    WriteSettings(handEdited);
+    ClickAt(F()->bSave->Widget());
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(ReadSettingsBytes().contains("Agency=By Hand\n")) << "the agency was written again";
+
+    plat::Application().Terminate();
+    ResetModuleState();
+    WriteSettings(handEdited.replace("Agency=By Hand", "Agency=Harbor  Rescue \xEF\xBF\xBD"));
+    StartForm();
+    EXPECT_EQ(AgencyName, written);
+}
+
+TEST_F(FormTest, SaveKeepsTheFilesPermissionBits) {
+    WriteSettings("[Config]\nRDO=A2\n");
+    ASSERT_EQ(::chmod(Enc(SettingsPath()).constData(), ::geteuid() == 0 ? 0400 : 0640), 0);
+    const mode_t mode = ::geteuid() == 0 ? 0400 : 0640;
+    StartForm();
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    Drain();
+    ClickAt(F()->bSave->Widget());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(Enc(SettingsPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_TRUE(ReadSettingsBytes().contains("RDO=A2\nShowPaydays=0\n"));
+}
+
+}  // namespace
