@@ -192,10 +192,13 @@ void TControl::SetVisible(bool v) {
 }
 
 void TControl::SetEnabled(bool e) {
-    // Disabling the control that has the focus (or holds it) leaves no control focused.
-    QWidget* focus = QApplication::focusWidget();
-    if (!e && focus && (focus == widget_ || widget_->isAncestorOf(focus)))
-        widget_->window()->setFocus(Qt::OtherFocusReason);
+    // Disabling the control that has the focus (or holds it) leaves no control focused. The
+    // window's own focus widget is asked, not the application's: while the window is
+    // inactive the application has none, and Qt would pass the window's focus on to the
+    // next control in the chain.
+    QWidget* window = widget_->window();
+    QWidget* focus = window->focusWidget();
+    if (!e && focus && (focus == widget_ || widget_->isAncestorOf(focus))) window->setFocus(Qt::OtherFocusReason);
     enabled_ = e;
     widget_->setEnabled(e);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Containers.h"
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Shapes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -85,8 +86,12 @@ protected:
                 p.fillRect(r, pal.color(QPalette::Base));
                 p.fillRect(QRectF(r.left(), r.bottom() - 3, r.width(), 3), pal.color(QPalette::Highlight));
             }
+            const TFontStyles shown = tc_->Tabs(i)->ShownStyle(active);
             QFont f = font();
-            f.setBold(active);
+            f.setBold(shown & fsBold);
+            f.setItalic(shown & fsItalic);
+            f.setUnderline(shown & fsUnderline);
+            f.setStrikeOut(shown & fsStrikeOut);
             p.setFont(f);
             p.setPen(pal.color(active ? QPalette::WindowText : QPalette::PlaceholderText));
             p.drawText(r, Qt::AlignCenter, tc_->Tabs(i)->Text());
@@ -108,7 +113,9 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         const int n = tc_->TabCount();
-        if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        // The keypad's arrows (NumLock off) carry the keypad modifier and are arrows all the same.
+        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
             const int i = tc_->TabIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
             if (i >= 0 && i < n) SafeInvoke([&] { tc_->SetTabIndex(i); });
             e->accept();
@@ -132,6 +139,20 @@ TTabItem::TTabItem() { SetWidget(new QWidget); }
 
 void TTabItem::SetText(const QString& t) {
     text_ = t;
+    Changed();
+}
+
+void TTabItem::SetFontStyle(TFontStyles s) {
+    style_ = s;
+    Changed();
+}
+
+TFontStyles TTabItem::ShownStyle(bool active) const {
+    if (styleFromLook_) return active ? TFontStyles(fsBold) : TFontStyles(0);
+    return style_;
+}
+
+void TTabItem::Changed() {
     if (auto* tc = dynamic_cast<TTabControl*>(parent_)) tc->TabStripWidget()->update();
 }
 
@@ -141,8 +162,25 @@ void TTabItem::SetParentControl(TControl* parent, QWidget* parentWidget) {
 }
 
 void TTabItem::SetProperty(const QString& name, const QVariant& v) {
-    if (name == QLatin1String("Text")) SetText(v.toString());
-    else TControl::SetProperty(name, v);
+    if (name == QLatin1String("Text")) {
+        SetText(v.toString());
+    } else if (name == QLatin1String("StyledSettings")) {
+        // The text attributes taken from the look: any of Family, Size, Style, FontColor, Other.
+        bool style = false;
+        for (const QString& part : v.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString a = part.trimmed();
+            if (a == QLatin1String("Style")) style = true;
+            else if (a != QLatin1String("Family") && a != QLatin1String("Size") && a != QLatin1String("FontColor") &&
+                     a != QLatin1String("Other"))
+                UnknownProperty(name + QLatin1Char('=') + a);
+        }
+        styleFromLook_ = style;
+        Changed();
+    } else if (name == QLatin1String("FontStyle")) {
+        SetFontStyle(ParseFontStyles(v.toString()));
+    } else {
+        TControl::SetProperty(name, v);
+    }
 }
 
 // ---------------------------------------------------------------- TTabControl
@@ -189,8 +227,9 @@ void TTabControl::ShowActivePage() {
     for (int i = 0; i < TabCount(); ++i) {
         if (i == index_) continue;
         QWidget* page = Tabs(i)->Widget();
-        // A control on a page that goes away keeps no focus; the form takes it back.
-        if (page->isAncestorOf(QApplication::focusWidget())) page->window()->setFocus(Qt::OtherFocusReason);
+        // A control on a page that goes away keeps no focus; the form takes it back (also
+        // while the window is inactive, when only the window knows its focus widget).
+        if (page->isAncestorOf(page->window()->focusWidget())) page->window()->setFocus(Qt::OtherFocusReason);
         page->setVisible(false);
     }
     if (TTabItem* t = ActiveTab()) t->Widget()->setVisible(true);

@@ -37,18 +37,28 @@ private:
 
 class TTabControl;
 
-// A page of a tab control; its caption shows on the tab strip.
+// A page of a tab control; its caption shows on the tab strip. The caption's style comes
+// from the look (the active tab's caption bold) unless StyledSettings leaves "Style" out;
+// then the tab's own style holds, regular unless set.
 class TTabItem : public TControl {
 public:
     TTabItem();
     const char* ClassName() const override { return "TTabItem"; }
     const QString& Text() const { return text_; }
     void SetText(const QString& t);
+    bool StyleFromLook() const { return styleFromLook_; }
+    TFontStyles FontStyle() const { return style_; }
+    void SetFontStyle(TFontStyles s);
+    // The caption's style as the strip draws it, active or not.
+    TFontStyles ShownStyle(bool active) const;
     void SetParentControl(TControl* parent, QWidget* parentWidget) override;
     void SetProperty(const QString& name, const QVariant& value) override;
 
 private:
+    void Changed();
     QString text_;
+    bool styleFromLook_ = true;
+    TFontStyles style_ = 0;
 };
 
 class TabStrip;

@@ -23,6 +23,8 @@
 #include <QStylePainter>
 #include <QTimer>
 
+#include <limits>
+
 namespace plat {
 
 namespace {
@@ -35,6 +37,17 @@ QFont StyledFont(const QFont& base, TFontStyles style) {
     return f;
 }
 bool PlainKey(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
+// A text field draws on a white surface of its own, whatever the desktop's theme, in the
+// text colour it holds (black until one is set): the colour it reports is the one drawn,
+// and it stays readable on that surface.
+void UseOwnSurface(QWidget* w, TAlphaColor text) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, ToQColor(text));
+    pal.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    w->setPalette(pal);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- TButton
@@ -381,22 +394,44 @@ void TColorComboBox::SetProperty(const QString& name, const QVariant& v) {
 
 // ---------------------------------------------------------------- TEdit
 
+// The field's enter and exit events follow the focus within its own window: they run when
+// the window's focus widget becomes the field and when it becomes another, and not when
+// the field only lends the focus to a popup of its own (the context menu) or when the
+// window is deactivated and activated again.
 class LineEditWidget : public QLineEdit {
 public:
-    explicit LineEditWidget(TEdit* e) : e_(e) {}
+    explicit LineEditWidget(TEdit* e) : e_(e) {
+        // Any text the settings can hold, not Qt's default maximum of 32,767 characters.
+        setMaxLength(std::numeric_limits<int>::max());
+        // A focus change the field hears of only later (one made while its window was
+        // inactive) is caught up when the application's focus moves again.
+        connect(qApp, &QApplication::focusChanged, this, [this] { Follow(); });
+    }
 
 protected:
     void focusInEvent(QFocusEvent* ev) override {
         QLineEdit::focusInEvent(ev);
-        if (e_->OnEnter) e_->OnEnter(e_);
+        Follow();
     }
     void focusOutEvent(QFocusEvent* ev) override {
         QLineEdit::focusOutEvent(ev);
-        if (e_->OnExit) e_->OnExit(e_);
+        Follow();
     }
 
 private:
+    void Follow() {
+        QWidget* win = window();
+        const bool holds = win->focusWidget() == this && (hasFocus() || !win->isActiveWindow() || Lent());
+        if (holds == entered_) return;
+        entered_ = holds;
+        if (holds && e_->OnEnter) e_->OnEnter(e_);
+        if (!holds && e_->OnExit) e_->OnExit(e_);
+    }
+    // The application's focus is in a popup opened over the window (a menu).
+    static bool Lent() { return QApplication::activePopupWidget() != nullptr; }
+
     TEdit* e_;
+    bool entered_ = false;
 };
 
 TEdit::TEdit() {
@@ -404,6 +439,7 @@ TEdit::TEdit() {
     SetWidget(edit_);
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setGraphicsEffect(new QGraphicsOpacityEffect(edit_));
+    UseOwnSurface(edit_, fontColor_);
 }
 
 QString TEdit::Text() const { return edit_->text(); }
@@ -504,6 +540,9 @@ protected:
         if (taken) {
             Popup();
             QDateEdit::keyPressEvent(e);
+            // The field takes these keys whole: Enter, which the spin box leaves unaccepted
+            // for a dialog's default button, goes no further either.
+            e->accept();
         } else {
             e->ignore();  // left to the form
         }
@@ -524,6 +563,7 @@ TDateEdit::TDateEdit() {
     edit_ = new DateEditWidget(this);
     SetWidget(edit_);
     edit_->setFocusPolicy(Qt::StrongFocus);
+    UseOwnSurface(edit_, fontColor_);
 }
 
 double TDateEdit::Date() const { return DateFromQDate(edit_->date()); }
@@ -581,16 +621,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QPixmap pm = i_->Bitmap(devicePixelRatioF());
+        const QRectF r = i_->PictureRect();
+        if (r.isEmpty()) return;
+        const QPixmap pm = i_->Bitmap(i_->SourceScale(r.size() * devicePixelRatioF()));
         if (pm.isNull()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(i_->Opacity());
-        const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatioF();
-        QSizeF fitted = logical.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        if (fitted.width() > logical.width()) fitted = logical;  // fit: never enlarged
-        const QRectF r((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
-                       fitted.height());
         p.drawPixmap(r, pm, QRectF(pm.rect()));
     }
 
@@ -618,6 +655,30 @@ QPixmap TImage::Bitmap(double scale) const {
     }
     if (pix1x_.isNull() && !path1x_.isEmpty()) pix1x_.load(path1x_);
     return pix1x_;
+}
+
+QSizeF TImage::PictureSize() const {
+    QPixmap pm = Bitmap(1);
+    if (pm.isNull()) pm = Bitmap(2);
+    return QSizeF(pm.size()) / pm.devicePixelRatioF();
+}
+
+QRectF TImage::PictureRect() const {
+    const QSizeF box = widget_->size();
+    const QSizeF picture = PictureSize();
+    if (picture.isEmpty() || box.isEmpty()) return QRectF();
+    // Fitted: as large as the box allows with the proportions kept, enlarged as well as reduced.
+    const QSizeF fitted = picture.scaled(box, Qt::KeepAspectRatio);
+    return QRectF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
+                  fitted.height());
+}
+
+double TImage::SourceScale(const QSizeF& devicePixels) const {
+    // The scale-1 picture serves as long as it is not enlarged; past that the scale-2
+    // picture holds the detail.
+    const QPixmap pm1 = Bitmap(1);
+    if (path2x_.isEmpty() || pm1.isNull()) return 1;
+    return devicePixels.width() > pm1.width() + 0.5 || devicePixels.height() > pm1.height() + 0.5 ? 2 : 1;
 }
 
 void TImage::SetProperty(const QString& name, const QVariant& v) {

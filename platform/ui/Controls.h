@@ -157,8 +157,9 @@ private:
     TAlphaColor fontColor_ = 0xFF000000;
 };
 
-// A picture fitted into its box with its proportions kept, at a given opacity; the
-// picture for a 2x screen is taken where the screen has that scale. Loaded when first drawn.
+// A picture fitted into its box with its proportions kept (enlarged or reduced), at a given
+// opacity; the scale-2 picture is drawn wherever the scale-1 picture would be enlarged in
+// device pixels (a 2x screen, or a box larger than the picture). Loaded when first drawn.
 class TImage : public TControl {
 public:
     TImage();
@@ -166,6 +167,12 @@ public:
     void SetBitmap(const QString& path1x, const QString& path2x = QString());
     // The picture for a screen scale (1 or 2), loaded on demand.
     QPixmap Bitmap(double scale) const;
+    // The scale-1 picture's size in layout units.
+    QSizeF PictureSize() const;
+    // Where the picture is drawn in the box: fitted, centred; empty without a picture.
+    QRectF PictureRect() const;
+    // The picture (1 or 2) that serves a drawing of that many device pixels.
+    double SourceScale(const QSizeF& devicePixels) const;
     void SetProperty(const QString& name, const QVariant& value) override;
 
 private:
