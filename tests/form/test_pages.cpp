@@ -3,15 +3,20 @@
 // the pages' text colours.
 #include "support/FormFixture.h"
 
+#include "platform/core/SysUtils.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 // Texts shown as text in failure messages.
@@ -557,3 +562,150 @@ TEST_F(PagesTest, PicturesAreCompiledInAtTheirSizesWithAlpha) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- pictures fitted, enlarging too
+
+namespace {
+
+// The logo as the window draws it: its widget rendered alone on a transparent ground.
+QImage RenderedLogo(QWidget* w) {
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect InkBox(const QImage& img) {
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+// The logo's 378 x 336 box is larger than the 250 x 212 picture: fitted, the picture grows
+// until its width fills the box (378 x 320.5), whatever the window's size, and it is drawn
+// from the scale-2 picture, which holds the detail that enlargement needs.
+TEST_F(PagesTest, LogoIsEnlargedToFitItsBoxFromTheScale2Picture) {
+    StartForm();
+    Show(F()->tabAbout);
+    QWidget* w = F()->imgVelmora->Widget();
+    const QImage picture2 = F()->imgVelmora->Bitmap(2).toImage();
+    ASSERT_EQ(picture2.size(), QSize(500, 424));
+    const QRect content2 = InkBox(picture2);  // the logo's own drawn part, in scale-2 pixels
+    ASSERT_FALSE(content2.isEmpty());
+    for (const QSize client : {QSize(350, 640), QSize(378, 564)}) {
+        SCOPED_TRACE(std::to_string(client.width()) + " x " + std::to_string(client.height()));
+        F()->Window()->resize(client);
+        Drain();
+        ASSERT_EQ(F()->ClientWidth(), client.width());
+        ASSERT_EQ(F()->ClientHeight(), client.height());
+        ASSERT_EQ(w->size(), QSize(378, 336)) << "the box keeps its size";
+
+        // Where the picture lands: 378 wide, 212 * 378 / 250 high, centred in the box.
+        const double scale = 378.0 / 250.0;
+        const QRectF drawn(0, (336 - 212 * scale) / 2, 378, 212 * scale);
+        const QRectF expected(drawn.x() + content2.x() / 2.0 * scale, drawn.y() + content2.y() / 2.0 * scale,
+                              content2.width() / 2.0 * scale, content2.height() / 2.0 * scale);
+        const QImage shown = RenderedLogo(w);
+        const QRect box = InkBox(shown);
+        ASSERT_FALSE(box.isEmpty()) << "no logo drawn";
+        EXPECT_NEAR(box.left(), expected.left(), 2);
+        EXPECT_NEAR(box.top(), expected.top(), 2);
+        EXPECT_NEAR(box.width(), expected.width(), 2);
+        EXPECT_NEAR(box.height(), expected.height(), 2);
+
+        // Pixel for pixel the scale-2 picture, smoothly scaled, at the logo's opacity.
+        auto drawnFrom = [&](const QPixmap& pm) {
+            QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setOpacity(0.1);
+            p.drawPixmap(drawn, pm, QRectF(pm.rect()));
+            return img;
+        };
+        EXPECT_TRUE(shown == drawnFrom(F()->imgVelmora->Bitmap(2))) << "not drawn from the scale-2 picture";
+        EXPECT_FALSE(shown == drawnFrom(F()->imgVelmora->Bitmap(1))) << "the two sources cannot be told apart";
+    }
+}
+
+// A picture larger than its box is reduced into it: the help picture (760 x 1015) keeps its
+// proportions, lies wholly inside its page, touches two opposite edges and is centred.
+TEST_F(PagesTest, HelpPictureIsReducedToFitItsPage) {
+    StartForm();
+    Show(HelpPage());
+    for (const QSize client : {QSize(350, 640), QSize(378, 564), QSize(900, 500)}) {
+        SCOPED_TRACE(std::to_string(client.width()) + " x " + std::to_string(client.height()));
+        F()->Window()->resize(client);
+        Drain();
+        const QSizeF box = F()->imgHelp->Widget()->size();
+        const QRectF r = F()->imgHelp->PictureRect();
+        EXPECT_NEAR(r.width() / r.height(), 760.0 / 1015.0, 1e-9);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), box).adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(r));
+        EXPECT_TRUE(std::abs(r.width() - box.width()) < 1e-9 || std::abs(r.height() - box.height()) < 1e-9);
+        EXPECT_NEAR(r.center().x(), box.width() / 2, 1e-9);
+        EXPECT_NEAR(r.center().y(), box.height() / 2, 1e-9);
+        EXPECT_LT(r.width(), 760);
+    }
+}
+
+// ---------------------------------------------------------------- tab captions
+
+namespace {
+
+// A window of its own with a tab control of two pages captioned alike: the first takes its
+// caption style from the look, the second keeps its own (regular) style.
+struct TwoTabs {
+    plat::TForm form;
+    plat::TTabControl* tabs = nullptr;
+    TwoTabs(const QString& secondStyled) {
+        plat::TFormDesc d;
+        d.Name = QStringLiteral("TabsForm");
+        d.Properties = {{"ClientWidth", 300}, {"ClientHeight", 200}};
+        d.Components = {
+            {"TTabControl", "tabs", "", {{"Align", "Client"}, {"TabHeight", 49}}, {}},
+            {"TTabItem", "first", "tabs", {{"Text", "Settings"}}, {}},
+            {"TTabItem", "second", "tabs", {{"Text", "Settings"}, {"StyledSettings", secondStyled}}, {}},
+        };
+        form.Build(d);
+        tabs = dynamic_cast<plat::TTabControl*>(form.FindComponent("tabs"));
+    }
+    // Dark pixels of the caption of tab i, drawn while it is the active one.
+    int CaptionInk(int i) {
+        tabs->SetTabIndex(i);
+        QWidget* strip = tabs->TabStripWidget();
+        const QImage img = strip->grab().toImage();
+        const int w = img.width() / 2;
+        int ink = 0;
+        for (int y = 0; y < img.height() - 4; ++y)
+            for (int x = i * w; x < (i + 1) * w; ++x) {
+                const QRgb p = img.pixel(x, y);
+                if (qGray(p) < 128) ++ink;
+            }
+        return ink;
+    }
+};
+
+}  // namespace
+
+TEST(TabCaption, ActiveCaptionIsBoldOnlyWhereTheStyleComesFromTheLook) {
+    TwoTabs own(QStringLiteral("Family, Size, FontColor"));
+    ASSERT_NE(own.tabs, nullptr);
+    const int bold = own.CaptionInk(0);
+    const int regular = own.CaptionInk(1);
+    EXPECT_GT(regular, 0);
+    EXPECT_GT(bold, regular + regular / 10) << "the look's active caption is bold, the own style regular";
+    // With the style from the look the second tab's active caption is as bold as the first's.
+    TwoTabs look(QStringLiteral("Family, Size, Style, FontColor"));
+    EXPECT_EQ(look.CaptionInk(1), bold);
+    EXPECT_THROW(TwoTabs(QStringLiteral("Family, Weight")), plat::Exception);
+}
