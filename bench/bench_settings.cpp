@@ -1,5 +1,6 @@
 // Reading the settings file as start-up does, and a Save of it: the same reads and writes
-// (with the colour texts) on a typical file in a temporary folder.
+// (with the colour texts) on a typical file in a temporary folder, and on a large file of
+// 30,000 sections (about 1 MiB), where a lookup that is not linear would show.
 #include "calendar/core/ColorText.h"
 #include "platform/core/IniFile.h"
 
@@ -32,10 +33,19 @@ const char* const kColorDefaults[] = {"Red", "Blue", "Fuchsia", "Silver", "White
 
 QString gPath;
 
-void WriteTypicalFile() {
+void WriteFile(const QByteArray& bytes) {
     QFile f(gPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    f.write(kTypicalFile, sizeof kTypicalFile - 1);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) std::abort();
+}
+
+void WriteTypicalFile() { WriteFile(QByteArray(kTypicalFile, sizeof kTypicalFile - 1)); }
+
+// The typical file after 30,000 distinct sections of one key each, about 1 MiB in all.
+QByteArray LargeFile() {
+    QByteArray bytes(kTypicalFile, sizeof kTypicalFile - 1);
+    for (int i = 0; i < 30000; ++i)
+        bytes += "[Station " + QByteArray::number(i) + "]\nCrew=Engine " + QByteArray::number(i % 97) + "\n\n";
+    return bytes;
 }
 
 struct Read {
@@ -80,6 +90,20 @@ void BM_ReadAndSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndSave)->Unit(benchmark::kMicrosecond);
+
+// The same on the large file: reading it as start-up does, and a Save, which reads it
+// again and writes it whole.
+void BM_LargeFileReadAndSave(benchmark::State& state) {
+    const QByteArray large = LargeFile();
+    WriteFile(large);
+    state.counters["file_bytes"] = static_cast<double>(large.size());
+    int round = 0;
+    for (auto _ : state) {
+        const Read r = ReadAll();
+        Save(r, round++);
+    }
+}
+BENCHMARK(BM_LargeFileReadAndSave)->Unit(benchmark::kMillisecond);
 
 // The two halves on their own.
 void BM_Read(benchmark::State& state) {

@@ -3,6 +3,7 @@
 # and prints the figures against their goals:
 #   refresh cycle           RefreshCalendar(CurDate), median          <= 0.5 ms
 #   settings                reading the file + a Save, median         <= 1 ms
+#   large settings file     the same on 30,000 sections (~1 MiB)      <= 50 ms
 #   start-up                exec to window mapped, median ratio       <= 1.25  (vs a minimal Qt window)
 #   peak memory             peak resident set, median ratio           <= 1.3   (vs a minimal Qt window)
 # ROUNDS (default 10) sets the start-up rounds; each round starts the program and the minimal
@@ -54,6 +55,7 @@ gbench "$bench/bench_refresh" refresh
 gbench "$bench/bench_settings" settings
 refresh_us=$(median_us refresh BM_RefreshCalendar)
 settings_us=$(median_us settings BM_ReadAndSave)
+large_us=$(median_us settings BM_LargeFileReadAndSave)
 
 echo
 echo "-- Start-up under Xvfb: $rounds rounds, program (A) and minimal Qt window (B) alternately"
@@ -92,10 +94,12 @@ mem_ratio=$(awk -v a="$a_kb" -v b="$b_kb" 'BEGIN { printf "%.3f", a / b }')
 
 refresh_ms=$(awk -v u="$refresh_us" 'BEGIN { printf "%.4f", u / 1000 }')
 settings_ms=$(awk -v u="$settings_us" 'BEGIN { printf "%.4f", u / 1000 }')
+large_ms=$(awk -v u="$large_us" 'BEGIN { printf "%.2f", u / 1000 }')
 echo
 echo "== Figures against the goals (medians)"
 printf '%-34s %12s   goal %-8s %s\n' "refresh cycle (ms)" "$refresh_ms" "<= 0.5" "$(verdict "$refresh_ms" 0.5)"
 printf '%-34s %12s   goal %-8s %s\n' "settings read + Save (ms)" "$settings_ms" "<= 1" "$(verdict "$settings_ms" 1)"
+printf '%-34s %12s   goal %-8s %s\n' "  30,000 sections, ~1 MiB (ms)" "$large_ms" "<= 50" "$(verdict "$large_ms" 50)"
 printf '%-34s %12s   goal %-8s %s\n' "start-up ms, program / minimal" "$a_ms / $b_ms" "" ""
 printf '%-34s %12s   goal %-8s %s\n' "  start-up time ratio" "$time_ratio" "<= 1.25" "$(verdict "$time_ratio" 1.25)"
 printf '%-34s %12s   goal %-8s %s\n' "peak KiB, program / minimal" "$a_kb / $b_kb" "" ""

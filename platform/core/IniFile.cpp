@@ -25,24 +25,24 @@ const QString kNoMapping =
 // Blanks are every character from U+0000 to U+0020, as for the trimming of lines.
 bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
 
-QString TrimBlanks(const QString& s) {
+QStringView TrimBlanks(QStringView s) {
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && IsBlank(s[begin])) ++begin;
     while (end > begin && IsBlank(s[end - 1])) --end;
-    return s.mid(begin, end - begin);
+    return s.sliced(begin, end - begin);
 }
 
-QString TrimLeftBlanks(const QString& s) {
+QStringView TrimLeftBlanks(QStringView s) {
     qsizetype begin = 0;
     while (begin < s.size() && IsBlank(s[begin])) ++begin;
-    return s.mid(begin);
+    return s.sliced(begin);
 }
 
-QString TrimRightBlanks(const QString& s) {
+QStringView TrimRightBlanks(QStringView s) {
     qsizetype end = s.size();
     while (end > 0 && IsBlank(s[end - 1])) --end;
-    return s.left(end);
+    return s.first(end);
 }
 
 // True when every surrogate code unit of the text is part of a proper pair.
@@ -361,21 +361,22 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     Index index;
     size_t current = 0;
     bool inSection = false;
+    const QStringView all(text);
     qsizetype pos = 0;
-    const qsizetype n = text.size();
+    const qsizetype n = all.size();
     while (pos < n) {
         // Lines end at CR, LF or CR LF.
         qsizetype end = pos;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
-        const QString line = TrimBlanks(text.mid(pos, end - pos));
+        while (end < n && all[end] != u'\r' && all[end] != u'\n') ++end;
+        const QStringView line = TrimBlanks(all.sliced(pos, end - pos));
         pos = end;
-        if (pos < n && text[pos] == u'\r') ++pos;  // CR, or the CR of CR LF
-        if (pos < n && text[pos] == u'\n') ++pos;  // LF, or the LF of CR LF
+        if (pos < n && all[pos] == u'\r') ++pos;  // CR, or the CR of CR LF
+        if (pos < n && all[pos] == u'\n') ++pos;  // LF, or the LF of CR LF
 
         if (line.isEmpty() || line.startsWith(u';')) continue;
 
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const QString name = TrimBlanks(line.mid(1, line.size() - 2));
+            const QString name = TrimBlanks(line.sliced(1, line.size() - 2)).toString();
             // A section seen before goes on where it ended.
             bool added = false;
             current = FindOrAdd(index.sections, name.toUpper(), sections.size(), added);
@@ -389,12 +390,13 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
         std::vector<KeyLine>& keys = sections[current].keys;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            keys.push_back(KeyLine{line, std::nullopt});
+            keys.push_back(KeyLine{line.toString(), std::nullopt});
         } else {
-            keys.push_back(KeyLine{TrimRightBlanks(line.left(eq)), TrimLeftBlanks(line.mid(eq + 1))});
+            keys.push_back(KeyLine{TrimRightBlanks(line.first(eq)).toString(), TrimLeftBlanks(line.sliced(eq + 1)).toString()});
         }
-        index.lastKeyLines.insert({current, keys.back().name.toUpper()}, keys.size() - 1);
     }
+    index.lastKeyLines.resize(sections.size());
+    index.keysIndexed.assign(sections.size(), false);
 
     sections_ = std::move(sections);
     index_ = std::move(index);
@@ -402,7 +404,15 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
 }
 
 QByteArray TMemIniFile::SaveToBytes() const {
+    // The text's size is known before it is put together, so that a large file is built
+    // without growing and copying.
+    qsizetype size = 0;
+    for (const Section& s : sections_) {
+        size += s.name.size() + 4;  // "[", "]", and two line ends
+        for (const KeyLine& k : s.keys) size += k.name.size() + (k.value ? k.value->size() + 1 : 0) + 1;
+    }
     QString text;
+    text.reserve(size);
     for (const Section& s : sections_) {
         text += u'[';
         text += s.name;
@@ -417,21 +427,37 @@ QByteArray TMemIniFile::SaveToBytes() const {
         }
         text += u'\n';
     }
+    text = ReplaceLoneSurrogates(text);
     QStringEncoder encoder(ConverterOf(encoding_), QStringConverter::Flag::Stateless);
-    QByteArray bytes = BomOf(encoding_);
-    bytes += encoder.encode(ReplaceLoneSurrogates(text));
+    const QByteArray bom = BomOf(encoding_);
+    QByteArray bytes(bom.size() + encoder.requiredSpace(text.size()), Qt::Uninitialized);
+    std::memcpy(bytes.data(), bom.constData(), static_cast<size_t>(bom.size()));
+    const char* end = encoder.appendToBuffer(bytes.data() + bom.size(), text);
+    bytes.truncate(end - bytes.constData());
     return bytes;
+}
+
+QHash<QString, size_t>& TMemIniFile::KeyIndex(size_t section) const {
+    QHash<QString, size_t>& keys = index_.lastKeyLines[section];
+    if (!index_.keysIndexed[section]) {
+        const std::vector<KeyLine>& lines = sections_[section].keys;
+        for (size_t i = 0; i < lines.size(); ++i) keys.insert(lines[i].name.toUpper(), i);  // the last one stays
+        index_.keysIndexed[section] = true;
+    }
+    return keys;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     const auto s = index_.sections.constFind(section.toUpper());
     if (s == index_.sections.cend()) return def;
     // The last line of the key counts.
-    const auto k = index_.lastKeyLines.constFind({*s, key.toUpper()});
-    if (k == index_.lastKeyLines.cend()) return def;
+    const QHash<QString, size_t>& keys = KeyIndex(*s);
+    const auto k = keys.constFind(key.toUpper());
+    if (k == keys.cend()) return def;
     const KeyLine& line = sections_[*s].keys[*k];
     return line.value ? *line.value : def;
 }
+
 int32_t TMemIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
     QString text = ReadString(section, key, QString());
     if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
@@ -453,10 +479,14 @@ QString TMemIniFile::WriteString(const QString& section, const QString& key, con
 
     bool added = false;
     const size_t s = FindOrAdd(index_.sections, sectionName.toUpper(), sections_.size(), added);
-    if (added) sections_.push_back(Section{sectionName, {}});
+    if (added) {
+        sections_.push_back(Section{sectionName, {}});
+        index_.lastKeyLines.emplace_back();
+        index_.keysIndexed.push_back(true);
+    }
     std::vector<KeyLine>& keys = sections_[s].keys;
 
-    const size_t k = FindOrAdd(index_.lastKeyLines, std::pair{s, keyName.toUpper()}, keys.size(), added);
+    const size_t k = FindOrAdd(KeyIndex(s), keyName.toUpper(), keys.size(), added);
     if (added) {
         keys.push_back(KeyLine{keyName, text});
     } else {

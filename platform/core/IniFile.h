@@ -65,15 +65,20 @@ public:
     const std::vector<Section>& Sections() const { return sections_; }
 
 private:
-    // Names are looked up by their upper-case form; the lists keep the order.
+    // Names are looked up by their upper-case form; the lists keep the order. The keys of a
+    // section are indexed when first looked up, so that reading a file of many sections
+    // indexes only the sections the program asks for.
     struct Index {
-        QHash<QString, size_t> sections;                          // name -> place in sections_
-        QHash<std::pair<size_t, QString>, size_t> lastKeyLines;  // (section, name) -> last line
+        QHash<QString, size_t> sections;                   // name -> place in sections_
+        std::vector<QHash<QString, size_t>> lastKeyLines;  // per section: name -> its last line
+        std::vector<bool> keysIndexed;                     // per section
     };
+    // The last lines of the section's keys by name, indexed now when they were not yet.
+    QHash<QString, size_t>& KeyIndex(size_t section) const;
 
     QString fileName_;
     std::vector<Section> sections_;
-    Index index_;
+    mutable Index index_;
     Encoding encoding_ = Encoding::None;
     bool modified_ = false;
 };
