@@ -33,12 +33,13 @@ run_fuzz() {
   export ASAN_OPTIONS="malloc_context_size=2"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   local pids=() names=() corpora=()
-  for entry in fuzz_settings_file:corpus_settings:settings.dict fuzz_colour_text:corpus_colour:colour.dict; do
-    IFS=: read -r name corpus dict <<<"$entry"
+  # name:corpus:dictionary:largest input (the settings target takes whole files and lists of writes)
+  for entry in fuzz_settings_file:corpus_settings:settings.dict:65536 fuzz_colour_text:corpus_colour:colour.dict:4096; do
+    IFS=: read -r name corpus dict maxlen <<<"$entry"
     [ -x "$fuzzdir/$name" ] || { echo "run-tests: $fuzzdir/$name is missing" >&2; exit 1; }
     mkdir -p "$out/$name.corpus"
     # New inputs go to a scratch folder; the seed corpus in the source stays as it is.
-    "$fuzzdir/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$fuzzdir/$name" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -dict="tests/fuzz/$dict" -artifact_prefix="$out/$name-" \
       "$out/$name.corpus" "tests/fuzz/$corpus" >"$out/$name.log" 2>&1 &
     pids+=($!)
