@@ -404,36 +404,36 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
 }
 
 QByteArray TMemIniFile::SaveToBytes() const {
-    // The text's size is known before it is put together, so that a large file is built
-    // without growing and copying.
-    qsizetype size = 0;
+    // Each name and value is encoded straight into the bytes, which are sized once for the
+    // longest encoding of the whole text: a large file is built without a copy of its text.
+    qsizetype chars = 0;
     for (const Section& s : sections_) {
-        size += s.name.size() + 4;  // "[", "]", and two line ends
-        for (const KeyLine& k : s.keys) size += k.name.size() + (k.value ? k.value->size() + 1 : 0) + 1;
+        chars += s.name.size() + 4;  // "[", "]", and two line ends
+        for (const KeyLine& k : s.keys) chars += k.name.size() + (k.value ? k.value->size() + 1 : 0) + 1;
     }
-    QString text;
-    text.reserve(size);
-    for (const Section& s : sections_) {
-        text += u'[';
-        text += s.name;
-        text += u"]\n";
-        for (const KeyLine& k : s.keys) {
-            text += k.name;
-            if (k.value) {
-                text += u'=';
-                text += *k.value;
-            }
-            text += u'\n';
-        }
-        text += u'\n';
-    }
-    text = ReplaceLoneSurrogates(text);
     QStringEncoder encoder(ConverterOf(encoding_), QStringConverter::Flag::Stateless);
     const QByteArray bom = BomOf(encoding_);
-    QByteArray bytes(bom.size() + encoder.requiredSpace(text.size()), Qt::Uninitialized);
+    QByteArray bytes(bom.size() + encoder.requiredSpace(chars), Qt::Uninitialized);
     std::memcpy(bytes.data(), bom.constData(), static_cast<size_t>(bom.size()));
-    const char* end = encoder.appendToBuffer(bytes.data() + bom.size(), text);
-    bytes.truncate(end - bytes.constData());
+    char* out = bytes.data() + bom.size();
+    // A piece never splits a surrogate pair, so the pieces encode as the whole text would.
+    const auto put = [&](QStringView piece) { out = encoder.appendToBuffer(out, piece); };
+    const auto putText = [&](const QString& text) { put(ReplaceLoneSurrogates(text)); };
+    for (const Section& s : sections_) {
+        put(u"[");
+        putText(s.name);
+        put(u"]\n");
+        for (const KeyLine& k : s.keys) {
+            putText(k.name);
+            if (k.value) {
+                put(u"=");
+                putText(*k.value);
+            }
+            put(u"\n");
+        }
+        put(u"\n");
+    }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
