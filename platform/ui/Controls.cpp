@@ -407,6 +407,12 @@ public:
         // inactive) is caught up when the application's focus moves again.
         connect(qApp, &QApplication::focusChanged, this, [this] { Follow(); });
     }
+    // The form frees its components before their widgets: from then on no event is reported.
+    ~LineEditWidget() override { Detach(); }
+    void Detach() {
+        disconnect(qApp, nullptr, this, nullptr);
+        e_ = nullptr;
+    }
 
 protected:
     void focusInEvent(QFocusEvent* ev) override {
@@ -420,6 +426,7 @@ protected:
 
 private:
     void Follow() {
+        if (!e_) return;
         QWidget* win = window();
         const bool holds = win->focusWidget() == this && (hasFocus() || !win->isActiveWindow() || Lent());
         if (holds == entered_) return;
@@ -441,6 +448,8 @@ TEdit::TEdit() {
     edit_->setGraphicsEffect(new QGraphicsOpacityEffect(edit_));
     UseOwnSurface(edit_, fontColor_);
 }
+
+TEdit::~TEdit() { edit_->Detach(); }
 
 QString TEdit::Text() const { return edit_->text(); }
 void TEdit::SetText(const QString& t) { edit_->setText(t); }

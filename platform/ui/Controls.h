@@ -106,6 +106,7 @@ class LineEditWidget;
 class TEdit : public TControl {
 public:
     TEdit();
+    ~TEdit() override;
     const char* ClassName() const override { return "TEdit"; }
     QString Text() const;
     void SetText(const QString& t);
