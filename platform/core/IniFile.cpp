@@ -416,8 +416,8 @@ QByteArray TMemIniFile::SaveToBytes() const {
     QByteArray bytes(bom.size() + encoder.requiredSpace(chars), Qt::Uninitialized);
     std::memcpy(bytes.data(), bom.constData(), static_cast<size_t>(bom.size()));
     char* out = bytes.data() + bom.size();
-    // A piece never splits a surrogate pair, so the pieces encode as the whole text would.
-    const auto put = [&](QStringView piece) { out = encoder.appendToBuffer(out, piece); };
+    // A name or value never splits a surrogate pair, so each encodes as in the whole text.
+    const auto put = [&](QStringView text) { out = encoder.appendToBuffer(out, text); };
     const auto putText = [&](const QString& text) { put(ReplaceLoneSurrogates(text)); };
     for (const Section& s : sections_) {
         put(u"[");
