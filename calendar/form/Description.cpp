@@ -113,7 +113,7 @@ TFormDesc TMainForm::Description() const {
     }
 
     // ---- Settings
-    add("TTabItem", "tabSettings", "tabCtrl", {{"Text", "Settings"}});
+    add("TTabItem", "tabSettings", "tabCtrl", {{"Text", "Settings"}, {"StyledSettings", "Family, Size, FontColor"}});
     add("TToolBar", "tbSettings", "tabSettings", {{"Height", 48}});
     add("TRectangle", "rectToolbar2", "tbSettings", {{"Align", "Client"}, {"Tag", -1}});
     add("TLabel", "lblToolbar2", "rectToolbar2", with(centred, {{"Text", kTitle}}));

@@ -709,3 +709,19 @@ TEST(TabCaption, ActiveCaptionIsBoldOnlyWhereTheStyleComesFromTheLook) {
     EXPECT_EQ(look.CaptionInk(1), bold);
     EXPECT_THROW(TwoTabs(QStringLiteral("Family, Weight")), plat::Exception);
 }
+
+// In the real window the Settings tab keeps its own regular caption, shown or not, while the
+// other tabs take the look's style: bold while their page is shown.
+TEST_F(PagesTest, SettingsTabCaptionStaysRegularWhileTheOthersTurnBoldWhenShown) {
+    StartForm();
+    auto* about = dynamic_cast<plat::TTabItem*>(F()->FindComponent("tabAbout"));
+    ASSERT_NE(about, nullptr);
+    for (plat::TTabItem* page : {F()->tabCalendar, F()->tabSettings, HelpPage(), about}) {
+        SCOPED_TRACE(page->Name().toStdString());
+        Show(page);
+        const bool own = page == F()->tabSettings;
+        EXPECT_EQ(page->StyleFromLook(), !own);
+        EXPECT_EQ(page->ShownStyle(true), own ? plat::TFontStyles(0) : plat::TFontStyles(plat::fsBold));
+        EXPECT_EQ(page->ShownStyle(false), plat::TFontStyles(0));
+    }
+}
