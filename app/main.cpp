@@ -34,6 +34,8 @@ int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorand"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pelorand\u00AE"));
+    // Ties the window to its desktop entry where the window system asks for an application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.pelorand.Pelorand"));
     try {
         plat::TApplication& app = plat::Application();
         app.Initialize();
