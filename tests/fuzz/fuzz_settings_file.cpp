@@ -15,9 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -113,15 +116,26 @@ private:
 };
 
 // A folder for the file, in memory where the system has one, so that syncs cost nothing.
+// It is named by the process id: libFuzzer may end without running exit handlers, so the
+// folders of processes that have ended are removed when the next run starts.
 QString FilePath() {
-    static std::unique_ptr<QTemporaryDir> dir;
-    if (!dir) {
+    static QString path;
+    if (path.isEmpty()) {
         const QString shm = QStringLiteral("/dev/shm");
         const QString base = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
-        dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/fuzz-settings-XXXXXX"));
-        if (!dir->isValid()) FuzzFail("no temporary folder for the settings file");
+        const QString prefix = QStringLiteral("pelorand-fuzz-settings-");
+        for (const QString& name : QDir(base).entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+            if (ok && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) QDir(base + u'/' + name).removeRecursively();
+        }
+        const QString dir = base + u'/' + prefix + QString::number(::getpid());
+        if (!QDir().mkpath(dir)) FuzzFail("no temporary folder for the settings file");
+        static const QString removeAtExit = dir;
+        std::atexit([] { QDir(removeAtExit).removeRecursively(); });
+        path = dir + QStringLiteral("/Pelorand.ini");
     }
-    return dir->filePath(QStringLiteral("Pelorand.ini"));
+    return path;
 }
 
 struct Written {
