@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -20,33 +21,12 @@ protected:
     void StartCounting() {
         StartForm();
         plat::TEdit* ed = F()->edAgency;
-        const plat::TNotifyEvent enter = ed->OnEnter, exit = ed->OnExit;
-        ASSERT_TRUE(enter && exit);
-        ed->OnEnter = [this, enter](plat::TObject* s) {
-            ++enters;
-            enter(s);
-        };
-        ed->OnExit = [this, exit](plat::TObject* s) {
-            ++exits;
-            exit(s);
-        };
-        other.resize(120, 80);
+        ASSERT_TRUE(CountRuns(ed->OnEnter, enters));
+        ASSERT_TRUE(CountRuns(ed->OnExit, exits));
     }
     void ShowSettings() {
         F()->tabCtrl->SetActiveTab(F()->tabSettings);
         Drain();
-    }
-    void Deactivate() {
-        other.show();
-        QApplication::setActiveWindow(&other);
-        Drain();
-        ASSERT_EQ(QApplication::activeWindow(), &other);
-    }
-    void Activate() {
-        other.hide();
-        QApplication::setActiveWindow(F()->Window());
-        Drain();
-        ASSERT_EQ(QApplication::activeWindow(), F()->Window());
     }
     // The field's context menu, opened as a right click opens it, then closed again.
     void OpenAndCloseContextMenu() {
@@ -64,17 +44,16 @@ protected:
         EXPECT_TRUE(shown) << "the context menu did not open";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
-    // A click as the desktop delivers it: the pressed control takes the focus (a click sent
-    // from here would not move it), then the press and release arrive.
+    // A click as the desktop delivers it: the pressed control takes the focus (the fixture's
+    // ClickAt would not move it), then the press and release arrive.
     void ClickFocusing(QWidget* w) {
-        w->setFocus(Qt::MouseFocusReason);
-        ClickAt(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+        Drain();
     }
     bool Entered() const { return F()->edAgency->Opacity() == 1.0f && F()->edAgency->FontStyle() == plat::fsBold; }
     bool Left() const { return F()->edAgency->Opacity() == 0.5f && F()->edAgency->FontStyle() == 0; }
 
     int enters = 0, exits = 0;
-    QWidget other;
 };
 
 // The line of a key in the settings file's bytes.
@@ -121,25 +100,25 @@ TEST_F(AgencyField, EnterAndExitRunOnlyWhenTheFocusReallyMovesWithinTheWindow) {
         {"its context menu opened and closed", true, [&] { OpenAndCloseContextMenu(); }, 0, 0, true},
         {"another window activated, then this one again", true,
          [&] {
-             Deactivate();
+             ActivateOtherWindow();
              EXPECT_TRUE(Entered()) << "the field looked left while the window was inactive";
-             Activate();
+             ActivateFormWindow();
          },
          0, 0, true},
         {"the page left while the field has the focus", true,
          [&] { F()->tabCtrl->SetActiveTab(F()->tabCalendar); Drain(); }, 0, 1, false},
         {"the focus moved on while the window was inactive", true,
          [&] {
-             Deactivate();
+             ActivateOtherWindow();
              F()->cbPlt->SetFocus();
              Drain();
-             Activate();
+             ActivateFormWindow();
          },
          0, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (QApplication::activeWindow() != F()->Window()) Activate();
+        if (QApplication::activeWindow() != F()->Window()) ActivateFormWindow();
         ShowSettings();
         F()->cbPlt->SetFocus();
         Drain();

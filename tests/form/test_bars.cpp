@@ -20,11 +20,6 @@ protected:
         FormTest::SetUp();
         StartForm();
     }
-    void Choose(const QString& assignment) {
-        const int i = F()->cbPlt->IndexOf(assignment);
-        ASSERT_GE(i, 0);
-        F()->cbPlt->SetItemIndex(i);
-    }
 };
 
 TEST_F(BarsTest, StatusLineNamesTheDateAndItsDayOffAssignment) {
@@ -49,12 +44,12 @@ TEST_F(BarsTest, StatusLineNamesTheDateAndItsDayOffAssignment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.assignment << " "
                                         << QDateFromDate(c.date).toString(Qt::ISODate).toStdString());
-        Choose(QString::fromLatin1(c.assignment));
+        SelectAssignment(QString::fromLatin1(c.assignment));
         ShowDate(c.date);
         EXPECT_EQ(F()->lblStatus->Text(), c.expected);
     }
     // The first line is the selected date as the locale writes it.
-    Choose("RDO");
+    SelectAssignment("RDO");
     ShowDate(D(2012, 1, 20));
     EXPECT_TRUE(F()->lblStatus->Text().startsWith(ShortDate(D(2012, 1, 20)) + kCR));
     EXPECT_NE(ShortDate(D(2012, 1, 20)), ShortDate(D(2012, 1, 21)));
@@ -111,7 +106,7 @@ TEST_F(BarsTest, CalendarTitleFollowsAgencyFieldAndAssignment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.agency << " / " << c.assignment);
         F()->edAgency->SetText(QString::fromLatin1(c.agency));
-        Choose(QString::fromLatin1(c.assignment));
+        SelectAssignment(QString::fromLatin1(c.assignment));
         RefreshCalendar(CurDate);
         EXPECT_EQ(F()->lblToolbar1->Text(), QString::fromLatin1(c.title));
     }

@@ -87,19 +87,8 @@ class KeyRouting : public FormTest {
 protected:
     void StartCounting() {
         StartForm();
-        const plat::TKeyEvent handler = F()->OnKeyDown;
-        ASSERT_TRUE(handler);
-        F()->OnKeyDown = [this, handler](plat::TObject* s, uint16_t& k, QChar& c, plat::TShiftState sh) {
-            ++formKeys;
-            handler(s, k, c, sh);
-        };
-        for (plat::TButton* b : {F()->bToday, F()->bNext}) {
-            const plat::TNotifyEvent click = b->OnClick;
-            b->OnClick = [this, click](plat::TObject* s) {
-                ++clicks;
-                click(s);
-            };
-        }
+        ASSERT_TRUE(CountRuns(F()->OnKeyDown, formKeys));
+        for (plat::TButton* b : {F()->bToday, F()->bNext}) CountRuns(b->OnClick, clicks);
     }
 
     // Puts the focus on the row's control, on the page that shows it; returns what to watch
@@ -176,8 +165,6 @@ TEST_F(KeyRouting, FocusOwnerAndKeyDecideWhoHandlesIt) {
 TEST_F(KeyRouting, NoControlHasTheFocusAfterThePickerClosedInAnInactiveWindow) {
     StartCounting();
     if (HasFatalFailure()) return;
-    QWidget other;
-    other.resize(120, 80);
     for (bool inactive : {false, true}) {
         SCOPED_TRACE(inactive ? "closed while another window was active" : "closed in the active window");
         F()->DateEd->SetFocus();
@@ -187,10 +174,7 @@ TEST_F(KeyRouting, NoControlHasTheFocusAfterThePickerClosedInAnInactiveWindow) {
         Drain();
         ASSERT_TRUE(F()->DateEd->IsPickerOpen());
         if (inactive) {
-            other.show();
-            QApplication::setActiveWindow(&other);
-            Drain();
-            ASSERT_EQ(QApplication::activeWindow(), &other);
+            ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
             ASSERT_EQ(QApplication::focusWidget(), nullptr) << "the window's controls have no focus now";
         }
         F()->DateEd->ClosePicker();
@@ -199,10 +183,7 @@ TEST_F(KeyRouting, NoControlHasTheFocusAfterThePickerClosedInAnInactiveWindow) {
         QWidget* win = F()->Window();
         EXPECT_EQ(win->focusWidget(), win) << "the window keeps the focus to itself";
         if (inactive) {
-            other.hide();
-            QApplication::setActiveWindow(win);
-            Drain();
-            ASSERT_EQ(QApplication::activeWindow(), win);
+            ASSERT_NO_FATAL_FAILURE(ActivateFormWindow());
         }
         QWidget* focus = QApplication::focusWidget();
         EXPECT_EQ(focus, win) << "the focus went to " << (focus ? focus->metaObject()->className() : "nothing");

@@ -8,10 +8,6 @@ using namespace plat;
 
 namespace {
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-TRectangle* CellRect(int n) { return dynamic_cast<TRectangle*>(MainForm->FindComponent("gR" + Two(n))); }
-TText* DayNumber(int n) { return dynamic_cast<TText*>(MainForm->FindComponent("gT" + Two(n))); }
-
 constexpr double kTol = 1e-4;  // the values below are given to four decimals
 
 }  // namespace

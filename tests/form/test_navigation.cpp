@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMouseEvent>
+#include <QTest>
 #include <QThread>
 
 #include <cmath>
@@ -200,11 +200,8 @@ protected:
         EXPECT_NE(c, nullptr) << name.toStdString();
         return c;
     }
-    static QString CellName(const char* prefix, int n) {
-        return QLatin1String(prefix) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    }
-    plat::TRectangle* CellRect(int n) const { return Find<plat::TRectangle>(CellName("gR", n)); }
-    plat::TText* CellText(int n) const { return Find<plat::TText>(CellName("gT", n)); }
+    plat::TRectangle* CellRect(int n) const { return Find<plat::TRectangle>("gR" + Two(n)); }
+    plat::TText* CellText(int n) const { return Find<plat::TText>("gT" + Two(n)); }
 
     // The cell showing a date; -1 when the grid does not hold it.
     int CellOf(TDate d) const {
@@ -419,6 +416,7 @@ TEST_F(Navigation, KeyOutsideTheTableIsConsumedAndRepaints) {
     for (const Case& c : cases) {
         MarkCell(sel);
         MarkCell(0);
+        // Sent by hand: the test reads whether the press was accepted, which QTest::keyClick does not tell.
         QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
         QApplication::sendEvent(F()->Window(), &press);
         Drain();
@@ -581,16 +579,12 @@ TEST_F(Navigation, MonthButtonsRepeatWhileHeld) {
 
     Run(StartedOn(D(2024, 1, 31)), "start");
     QWidget* w = F()->bNext->Widget();
-    const QPointF local = QPointF(w->rect().center());
-    const QPointF global = w->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
+    QTest::mousePress(w, Qt::LeftButton);
     // Wait (with a generous bound) until the held button has clicked itself three times.
     QElapsedTimer waited;
     waited.start();
     while (CurDate < D(2024, 4, 1) && waited.elapsed() < 20000) Pause(10);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    QTest::mouseRelease(w, Qt::LeftButton);
     Drain();
     ASSERT_GE(CurDate, D(2024, 4, 1)) << "the held button did not repeat";
     // Each repeat is one month step from the last: 31 Jan, 29 Feb, 29 Mar, 29 Apr, ...

@@ -57,11 +57,10 @@ protected:
     Look GridLook() const {
         Look l;
         for (int i = 0; i < 42; ++i) {
-            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-            auto* r = dynamic_cast<plat::TRectangle*>(F()->FindComponent("gR" + n));
-            auto* t = dynamic_cast<plat::TText*>(F()->FindComponent("gT" + n));
-            auto* x = dynamic_cast<plat::TText*>(F()->FindComponent("gX" + n));
-            EXPECT_TRUE(r && t && x) << n.toStdString();
+            plat::TRectangle* r = CellRect(i);
+            plat::TText* t = DayNumber(i);
+            plat::TText* x = DayOffLabel(i);
+            EXPECT_TRUE(r && t && x) << Two(i).toStdString();
             if (!r || !t || !x) return l;
             l.colors.push_back(r->FillColor());
             l.colors.push_back(t->Color());
@@ -81,7 +80,7 @@ protected:
             v.push_back(b->FontColor().value_or(0x12345678));
         return v;
     }
-    plat::TTabItem* HelpPage() const { return dynamic_cast<plat::TTabItem*>(F()->FindComponent("tabHelp")); }
+    plat::TTabItem* HelpPage() const { return Named<plat::TTabItem>("tabHelp"); }
     plat::TButton* ColourButton(int i) const {
         plat::TButton* const b[] = {F()->bAPlt, F()->bBPlt, F()->bXPlt, F()->bLdTr, F()->bBkGr};
         return b[i];
@@ -316,8 +315,7 @@ TEST_F(PagesTest, BackFromSettingsShowsTheUnsavedSettingsAndWritesNothing) {
     EXPECT_EQ(F()->gT40->Color(), kNavy);
     int labels = 0;
     for (int i = 0; i < 40; ++i) {
-        auto* x =
-            dynamic_cast<plat::TText*>(F()->FindComponent(QStringLiteral("gX%1").arg(i, 2, 10, QLatin1Char('0'))));
+        plat::TText* x = DayOffLabel(i);
         ASSERT_NE(x, nullptr);
         if (!x->Text().isEmpty()) ++labels;
     }
@@ -714,7 +712,7 @@ TEST(TabCaption, ActiveCaptionIsBoldOnlyWhereTheStyleComesFromTheLook) {
 // other tabs take the look's style: bold while their page is shown.
 TEST_F(PagesTest, SettingsTabCaptionStaysRegularWhileTheOthersTurnBoldWhenShown) {
     StartForm();
-    auto* about = dynamic_cast<plat::TTabItem*>(F()->FindComponent("tabAbout"));
+    auto* about = Named<plat::TTabItem>("tabAbout");
     ASSERT_NE(about, nullptr);
     for (plat::TTabItem* page : {F()->tabCalendar, F()->tabSettings, HelpPage(), about}) {
         SCOPED_TRACE(page->Name().toStdString());

@@ -12,18 +12,12 @@ constexpr TAlphaColor kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFFFF000
                       kFuchsia = 0xFFFF00FF, kSilver = 0xFFC0C0C0, kSlategray = 0xFF708090,
                       kDarkgray = 0xFFA9A9A9, kNavy = 0xFF000080, kGreen = 0xFF008000, kOrange = 0xFFFFA500;
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-TRectangle* CellRect(int n) { return dynamic_cast<TRectangle*>(MainForm->FindComponent("gR" + Two(n))); }
-TText* DayNumber(int n) { return dynamic_cast<TText*>(MainForm->FindComponent("gT" + Two(n))); }
-TText* DayOffLabel(int n) { return dynamic_cast<TText*>(MainForm->FindComponent("gX" + Two(n))); }
-
 bool Bold(const TText* t) { return t->FontStyle() & fsBold; }
 bool Underlined(const TText* t) { return t->FontStyle() & fsUnderline; }
 
 const char* const kTagMinus1[] = {"rectDaysOfWeek", "rectToolbar2", "rectSettings", "rectToolbar4", "rectAbout"};
 const char* const kTagMinus2[] = {"rectToolbar1", "rectFooter", "rectMonthName", "rectGloCal"};
 const char* const kTagMinus3[] = {"rectHelp", "rectToolbar3"};
-TRectangle* Rect(const char* name) { return dynamic_cast<TRectangle*>(MainForm->FindComponent(name)); }
 
 }  // namespace
 
@@ -39,9 +33,7 @@ protected:
         RefreshCalendar(CurDate);
     }
     void Choose(const QString& assignment) {
-        const int i = F()->cbPlt->IndexOf(assignment);
-        ASSERT_GE(i, 0);
-        F()->cbPlt->SetItemIndex(i);
+        ASSERT_NO_FATAL_FAILURE(SelectAssignment(assignment));
         RefreshCalendar(CurDate);
     }
 };
@@ -271,20 +263,20 @@ TEST_F(PaintTest, BackgroundsAndBordersFollowTheBackgroundSlot) {
         }
         for (const char* name : kTagMinus1) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(Rect(name)->FillColor(), c.background);
-            EXPECT_EQ(Rect(name)->StrokeColor(), c.border);
-            EXPECT_EQ(Rect(name)->StrokeThickness(), 0.5f);
+            EXPECT_EQ(Named<TRectangle>(name)->FillColor(), c.background);
+            EXPECT_EQ(Named<TRectangle>(name)->StrokeColor(), c.border);
+            EXPECT_EQ(Named<TRectangle>(name)->StrokeThickness(), 0.5f);
         }
         for (const char* name : kTagMinus2) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(Rect(name)->FillColor(), c.background);
-            EXPECT_EQ(Rect(name)->StrokeThickness(), 0.0f);
+            EXPECT_EQ(Named<TRectangle>(name)->FillColor(), c.background);
+            EXPECT_EQ(Named<TRectangle>(name)->StrokeThickness(), 0.0f);
         }
         for (const char* name : kTagMinus3) {  // the Help page stays white whatever the slot
             SCOPED_TRACE(name);
-            EXPECT_EQ(Rect(name)->FillColor(), kWhite);
-            EXPECT_EQ(Rect(name)->StrokeColor(), kSlategray);
-            EXPECT_EQ(Rect(name)->StrokeThickness(), 0.5f);
+            EXPECT_EQ(Named<TRectangle>(name)->FillColor(), kWhite);
+            EXPECT_EQ(Named<TRectangle>(name)->StrokeColor(), kSlategray);
+            EXPECT_EQ(Named<TRectangle>(name)->StrokeThickness(), 0.5f);
         }
     }
 }

@@ -16,15 +16,6 @@ using namespace plat;
 
 namespace {
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-template <class T>
-T* Named(const QString& name) {
-    return dynamic_cast<T*>(MainForm->FindComponent(name));
-}
-TRectangle* CellRect(int n) { return Named<TRectangle>("gR" + Two(n)); }
-TText* DayNumber(int n) { return Named<TText>("gT" + Two(n)); }
-
 struct Entry {
     const char* name;
     const char* kind;
@@ -314,11 +305,7 @@ TEST_F(FormTest, LastFiveCellsTakeNoClicks) {
     int calls = 0;
     for (int n = 37; n <= 41; ++n) {
         EXPECT_FALSE(CellRect(n)->HitTest()) << n;
-        const auto bound = CellRect(n)->OnClick;
-        CellRect(n)->OnClick = [&calls, bound](TObject* s) {
-            ++calls;
-            if (bound) bound(s);
-        };
+        CountRuns(CellRect(n)->OnClick, calls);
     }
     for (int n = 37; n <= 41; ++n) {
         ClickAt(DayNumber(n)->Widget());
@@ -327,11 +314,7 @@ TEST_F(FormTest, LastFiveCellsTakeNoClicks) {
     EXPECT_EQ(calls, 0);
     // The same clicks on cell 36 (6 February, another month) do reach the handler.
     int calls36 = 0;
-    const auto bound36 = CellRect(36)->OnClick;
-    CellRect(36)->OnClick = [&calls36, bound36](TObject* s) {
-        ++calls36;
-        bound36(s);
-    };
+    CountRuns(CellRect(36)->OnClick, calls36);
     ClickAt(DayNumber(36)->Widget());
     ClickAt(CellRect(36)->Widget(), QPoint(1, 1));
     EXPECT_EQ(calls36, 2);

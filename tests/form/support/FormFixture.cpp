@@ -80,8 +80,42 @@ void FormTest::ShowDate(double d) {
     RefreshCalendar(CurDate);
 }
 
+void FormTest::SelectAssignment(const QString& assignment) {
+    const int i = MainForm->cbPlt->IndexOf(assignment);
+    ASSERT_GE(i, 0);
+    MainForm->cbPlt->SetItemIndex(i);
+}
+
+QWidget* FormTest::OtherWindow() {
+    if (!other_) {
+        other_ = std::make_unique<QWidget>();
+        other_->resize(120, 80);
+    }
+    return other_.get();
+}
+
+void FormTest::ActivateOtherWindow() {
+    QWidget* other = OtherWindow();
+    other->show();
+    QApplication::setActiveWindow(other);
+    Drain();
+    ASSERT_EQ(QApplication::activeWindow(), other);
+}
+
+void FormTest::ActivateFormWindow() {
+    if (other_) other_->hide();
+    QApplication::setActiveWindow(MainForm->Window());
+    Drain();
+    ASSERT_EQ(QApplication::activeWindow(), MainForm->Window());
+}
+
 void FormTest::Drain() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 double D(int year, int month, int day) { return plat::DateFromQDate(QDate(year, month, day)); }
+
+QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+plat::TRectangle* CellRect(int n) { return Named<plat::TRectangle>("gR" + Two(n)); }
+plat::TText* DayNumber(int n) { return Named<plat::TText>("gT" + Two(n)); }
+plat::TText* DayOffLabel(int n) { return Named<plat::TText>("gX" + Two(n)); }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,21 +30,61 @@ protected:
     TMainForm* F() const { return MainForm; }
     // Shows the month of d with d selected, as the navigation does.
     void ShowDate(double d);
+    // Selects the entry of the assignment list that reads assignment (no refresh follows).
+    void SelectAssignment(const QString& assignment);
 
     // A key press as the keyboard gives it: to the focused control first, then the form.
+    // Kept by hand rather than QTest::keyClick, which takes the text from the key code (Shift+Tab
+    // would bring a vertical tab, not the tab the tests give) and first presses Shift, Control,
+    // Alt and Meta as keys of their own, which reach the form's key handler and repaint the grid.
     void PressKey(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString());
-    // A left click at a point of a control's widget (its centre by default).
+    // A left click at a point of a control's widget (its centre by default), delivered to the
+    // topmost widget at that point that takes clicks, as the window finds it; the focus stays
+    // where it was. Kept by hand rather than QTest::mouseClick, which hands the click to the
+    // named widget itself (also to one that lets clicks through) and moves the focus to it.
     void ClickAt(QWidget* w, QPoint p = QPoint(-1, -1));
     // Lets queued events run (popup closings are reported after the list has hidden).
     void Drain();
+
+    // Makes the window inactive: another top-level window (120 x 80) shows and becomes the
+    // active one. Then the other window hides and this one is the active window again.
+    void ActivateOtherWindow();
+    void ActivateFormWindow();
 
     QStringList errors;      // messages of errors escaping handlers
     QStringList openedUrls;  // URLs handed to the desktop
 
 private:
+    QWidget* OtherWindow();  // made on first use
+
     QTemporaryDir home_;
     QByteArray oldHome_, oldConfig_;
+    std::unique_ptr<QWidget> other_;
 };
 
 // The date of a day, month and year as a date value.
 double D(int year, int month, int day);
+
+// The main window's component of that name as a T; null when it has none of that name and kind.
+template <class T>
+T* Named(const QString& name) {
+    return dynamic_cast<T*>(MainForm->FindComponent(name));
+}
+// The two digits of grid cell n (0 to 41) in its components' names: "07" for cell 7.
+QString Two(int n);
+// Grid cell n: its rectangle (gRnn), its day number (gTnn) and its day-off label (gXnn).
+plat::TRectangle* CellRect(int n);
+plat::TText* DayNumber(int n);
+plat::TText* DayOffLabel(int n);
+
+// Counts the runs of an event: from now on each run adds one to counter, then runs the
+// handler that was bound, if one was. Says whether one was bound.
+template <class Event>
+bool CountRuns(Event& event, int& counter) {
+    const Event bound = event;
+    event = [&counter, bound](auto&&... args) {
+        ++counter;
+        if (bound) bound(std::forward<decltype(args)>(args)...);
+    };
+    return static_cast<bool>(bound);
+}
