@@ -2,18 +2,15 @@
 
 #include "platform/core/SysUtils.h"
 
-#include <QFile>
+#include "platform/core/RegularFile.h"
+
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <algorithm>
-#include <cerrno>
+#include <QVarLengthArray>
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace plat {
 
@@ -109,168 +106,6 @@ QString TooLarge() {
         .arg(TMemIniFile::kMaxFileSize / (1024 * 1024));
 }
 
-// A file descriptor that is closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int Get() const { return fd_; }
-    // Closes now and tells whether the close succeeded.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads the whole of a regular file, at most limit bytes; a longer one sets tooLarge.
-// Reads on even when the size the file showed was wrong (a file that grew, a file of
-// the kernel that shows 0).
-bool ReadAtMost(int fd, qint64 sizeShown, qint64 limit, QByteArray& bytes, bool& tooLarge, int& err) {
-    tooLarge = false;
-    qsizetype used = 0;
-    bytes.resize(static_cast<qsizetype>(std::min(std::max<qint64>(sizeShown, 0), limit) + 1));
-    for (;;) {
-        if (used == bytes.size()) {
-            if (used > limit) {
-                tooLarge = true;
-                return false;
-            }
-            bytes.resize(static_cast<qsizetype>(std::min<qint64>(qint64(used) * 2, limit + 1)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        if (n == 0) break;
-        used += n;
-    }
-    if (used > limit) {
-        tooLarge = true;
-        return false;
-    }
-    bytes.truncate(used);
-    return true;
-}
-
-// The place stored under a key, stored first when the key is new (then `added` is true).
-template <typename Key>
-size_t FindOrAdd(QHash<Key, size_t>& hash, Key key, size_t fresh, bool& added) {
-    const auto it = hash.constFind(key);
-    added = it == hash.cend();
-    if (!added) return *it;
-    hash.insert(std::move(key), fresh);
-    return fresh;
-}
-
-// The folder part of a path as the system takes it ("." for a bare name).
-QByteArray FolderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    if (slash == 0) return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-// The path that a write goes to: through a link, or a chain of links, the place it leads
-// to, whether or not something is there. False with err set when it cannot be followed.
-bool FollowLinks(QByteArray& path, int& err) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0) {
-            if (errno == ENOENT) return true;  // nothing there: the file is made at this path
-            err = errno;
-            return false;
-        }
-        if (!S_ISLNK(st.st_mode)) return true;
-        QByteArray target(std::max<qsizetype>(static_cast<qsizetype>(st.st_size), 255) + 1, '\0');
-        const ssize_t n = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
-        if (n < 0) {
-            err = errno;
-            return false;
-        }
-        if (n >= target.size()) continue;  // the link changed while read: look again
-        target.truncate(n);
-        path = target.startsWith('/') ? target : FolderOf(path) + '/' + target;
-    }
-    err = ELOOP;
-    return false;
-}
-
-// Replaces the regular file at the path (after links) by one holding the bytes, or makes
-// it: a hidden file beside it is written, synced and renamed over it, and the folder is
-// synced, so that a replace reported as done survives a power cut and one that fails
-// leaves the old file whole. The file keeps its permission bits (and its owner where the
-// system allows). QSaveFile follows links too, but sets the file's permissions from Qt's
-// reduced view of them (mode 0400 became 0600), replaces whatever is at the path (a
-// device included) and does not sync the folder, hence this writer of our own.
-void ReplaceFile(const QString& fileName, const QByteArray& bytes) {
-    const auto fail = [&](int err) { ThrowCreateError(fileName, SystemReason(err)); };
-
-    QByteArray path = QFile::encodeName(fileName);
-    int err = 0;
-    if (!FollowLinks(path, err)) fail(err);
-
-    struct stat old {};
-    const bool exists = ::lstat(path.constData(), &old) == 0;
-    if (!exists && errno != ENOENT) fail(errno);
-    if (exists) {
-        if (S_ISDIR(old.st_mode)) fail(EISDIR);
-        if (!S_ISREG(old.st_mode)) ThrowCreateError(fileName, kNotRegular);
-        if (::access(path.constData(), W_OK) != 0) fail(errno);  // a file made read-only stays so
-    }
-
-    // A new file gets the usual mode (0666 less the umask); a replaced one its own mode,
-    // set once the data is written.
-    const QByteArray folder = FolderOf(path);
-    const QByteArray base = path.mid(path.lastIndexOf('/') + 1);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(errno);
-    }
-    Descriptor file(fd);
-    const auto failAndRemove = [&](int e) {
-        ::unlink(temp.constData());
-        fail(e);
-    };
-
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failAndRemove(errno);
-        }
-        done += n;
-    }
-    if (exists) {
-        // The owner first: changing it may clear the set-id bits that the mode then restores.
-        struct stat now {};
-        if (::fstat(file.Get(), &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
-            (void)::fchown(file.Get(), old.st_uid, old.st_gid);  // allowed to root; otherwise it stays ours
-        if (::fchmod(file.Get(), old.st_mode & 07777) != 0) failAndRemove(errno);
-    }
-    if (::fsync(file.Get()) != 0) failAndRemove(errno);
-    if (!file.Close()) failAndRemove(errno);
-    if (::rename(temp.constData(), path.constData()) != 0) failAndRemove(errno);
-
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) fail(errno);
-    // A file system that cannot sync a folder says EINVAL; there the rename is as safe as it gets.
-    if (::fsync(dir.Get()) != 0 && errno != EINVAL) fail(errno);
-}
-
 QStringConverter::Encoding ConverterOf(TMemIniFile::Encoding e) {
     switch (e) {
     case TMemIniFile::Encoding::Utf16LE: return QStringConverter::Utf16LE;
@@ -291,40 +126,49 @@ QByteArray BomOf(TMemIniFile::Encoding e) {
     return QByteArray("\xEF\xBB\xBF", 3);
 }
 
+
+bool IsAscii(QStringView s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; }
+
 }  // namespace
 
+// Names match when their upper-case forms (QString::toUpper) are equal. Names are nearly
+// always ASCII, where that is a letter-by-letter comparison that needs no new string.
+size_t qHash(const TMemIniFile::Name& name, size_t seed) {
+    if (IsAscii(name.text)) {
+        QVarLengthArray<char16_t, 64> upper(name.text.size());
+        for (qsizetype i = 0; i < name.text.size(); ++i) upper[i] = AsciiUpper(name.text[i].unicode());
+        return qHash(QStringView(upper.constData(), upper.size()), seed);
+    }
+    const QString upper = name.text.toString().toUpper();
+    return qHash(QStringView(upper), seed);
+}
+
+bool operator==(const TMemIniFile::Name& a, const TMemIniFile::Name& b) {
+    if (IsAscii(a.text) && IsAscii(b.text)) {
+        if (a.text.size() != b.text.size()) return false;
+        for (qsizetype i = 0; i < a.text.size(); ++i)
+            if (AsciiUpper(a.text[i].unicode()) != AsciiUpper(b.text[i].unicode())) return false;
+        return true;
+    }
+    return a.text.toString().toUpper() == b.text.toString().toUpper();
+}
+
 TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
-    if (fileName_.isEmpty()) return;
-    const QByteArray path = QFile::encodeName(fileName_);
-
-    // A first look, so that a device or a FIFO at the path is not even opened (opening a
-    // device runs its driver). What the opened descriptor shows is what decides.
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return;  // no file (a link to nothing)
-        ThrowOpenError(fileName_, SystemReason(errno));
+    const RegularFileRead r = ReadRegularFile(fileName_, kMaxFileSize);
+    switch (r.status) {
+    case RegularFileRead::Absent: return;  // no file yet (or a folder): an empty object
+    case RegularFileRead::NotRegular: ThrowOpenError(fileName_, kNotRegular);
+    case RegularFileRead::TooLarge: ThrowOpenError(fileName_, TooLarge());
+    case RegularFileRead::Failed: ThrowOpenError(fileName_, SystemReason(r.error));
+    case RegularFileRead::Read: break;
     }
-    if (S_ISDIR(st.st_mode)) return;  // a folder counts as no file
-    if (!S_ISREG(st.st_mode)) ThrowOpenError(fileName_, kNotRegular);
-
-    // Without O_NONBLOCK, a FIFO put in place since the look above would block the open.
-    Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return;  // removed meanwhile
-        ThrowOpenError(fileName_, errno == ENXIO ? kNotRegular : SystemReason(errno));  // ENXIO: a socket
-    }
-    if (::fstat(file.Get(), &st) != 0) ThrowOpenError(fileName_, SystemReason(errno));
-    if (S_ISDIR(st.st_mode)) return;
-    if (!S_ISREG(st.st_mode)) ThrowOpenError(fileName_, kNotRegular);
-    if (st.st_size > kMaxFileSize) ThrowOpenError(fileName_, TooLarge());
-
-    QByteArray bytes;
-    bool tooLarge = false;
-    int err = 0;
-    if (!ReadAtMost(file.Get(), st.st_size, kMaxFileSize, bytes, tooLarge, err))
-        ThrowOpenError(fileName_, tooLarge ? TooLarge() : SystemReason(err));
-    file.Close();
-    LoadFromBytes(bytes);
+    LoadFromBytes(r.bytes);
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
@@ -357,11 +201,18 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0) text.truncate(nul);
 
-    std::vector<Section> sections;
-    Index index;
-    size_t current = 0;
-    bool inSection = false;
-    const QStringView all(text);
+    text_ = std::move(text);
+    encoding_ = encoding;
+    own_.clear();
+    lines_.clear();
+    sections_.clear();
+    sectionIndex_.clear();
+    keyIndex_.clear();
+    keysIndexed_.clear();
+
+    const QStringView all(text_);
+    const auto pieceOf = [&](QStringView v) { return Piece{v.data() - all.data(), v.size(), -1}; };
+    qint32 current = -1;
     qsizetype pos = 0;
     const qsizetype n = all.size();
     while (pos < n) {
@@ -376,58 +227,96 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
         if (line.isEmpty() || line.startsWith(u';')) continue;
 
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const QString name = TrimBlanks(line.sliced(1, line.size() - 2)).toString();
+            const QStringView name = TrimBlanks(line.sliced(1, line.size() - 2));
             // A section seen before goes on where it ended.
-            bool added = false;
-            current = FindOrAdd(index.sections, name.toUpper(), sections.size(), added);
-            if (added) sections.push_back(Section{name, {}});
-            inSection = true;
+            const auto it = sectionIndex_.constFind(Name{name});
+            if (it != sectionIndex_.cend()) {
+                current = *it;
+            } else {
+                current = static_cast<qint32>(sections_.size());
+                sections_.push_back(Sec{pieceOf(name)});
+                sectionIndex_.insert(Name{name}, current);
+            }
             continue;
         }
 
-        if (!inSection) continue;  // lines before the first section are dropped
+        if (current < 0) continue;  // lines before the first section are dropped
 
-        std::vector<KeyLine>& keys = sections[current].keys;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            keys.push_back(KeyLine{line.toString(), std::nullopt});
+            Append(current, Line{pieceOf(line), {}, false});
         } else {
-            keys.push_back(KeyLine{TrimRightBlanks(line.first(eq)).toString(), TrimLeftBlanks(line.sliced(eq + 1)).toString()});
+            Append(current, Line{pieceOf(TrimRightBlanks(line.first(eq))), pieceOf(TrimLeftBlanks(line.sliced(eq + 1))), true});
         }
     }
-    index.lastKeyLines.resize(sections.size());
-    index.keysIndexed.assign(sections.size(), false);
+    keyIndex_.resize(sections_.size());
+    keysIndexed_.assign(sections_.size(), false);
+}
 
-    sections_ = std::move(sections);
-    index_ = std::move(index);
-    encoding_ = encoding;
+QStringView TMemIniFile::View(const Piece& p) const {
+    if (p.own >= 0) return own_[static_cast<size_t>(p.own)];
+    return QStringView(text_).sliced(p.pos, p.size);
+}
+
+TMemIniFile::Piece TMemIniFile::Own(QString text) {
+    const qsizetype size = text.size();
+    own_.push_back(std::move(text));  // its characters stay where they are when own_ grows
+    return Piece{0, size, static_cast<qint32>(own_.size() - 1)};
+}
+
+void TMemIniFile::Append(qint32 section, const Line& line) {
+    const auto l = static_cast<qint32>(lines_.size());
+    lines_.push_back(line);
+    Sec& s = sections_[static_cast<size_t>(section)];
+    if (s.last >= 0) lines_[static_cast<size_t>(s.last)].next = l;
+    else s.first = l;
+    s.last = l;
+}
+
+std::vector<TMemIniFile::Section> TMemIniFile::Sections() const {
+    std::vector<Section> out;
+    out.reserve(sections_.size());
+    for (const Sec& s : sections_) {
+        Section section{View(s.name).toString(), {}};
+        for (qint32 l = s.first; l >= 0; l = lines_[static_cast<size_t>(l)].next) {
+            const Line& line = lines_[static_cast<size_t>(l)];
+            KeyLine k{View(line.name).toString(), std::nullopt};
+            if (line.hasValue) k.value = View(line.value).toString();
+            section.keys.push_back(std::move(k));
+        }
+        out.push_back(std::move(section));
+    }
+    return out;
 }
 
 QByteArray TMemIniFile::SaveToBytes() const {
-    // Each name and value is encoded straight into the bytes, which are sized once for the
-    // longest encoding of the whole text: a large file is built without a copy of its text.
+    // Every text held is whole (the reader refuses a lone surrogate and WriteString replaces
+    // it), so the pieces encode one by one as the whole text would; they are encoded
+    // straight into bytes sized once for the longest encoding.
     qsizetype chars = 0;
-    for (const Section& s : sections_) {
-        chars += s.name.size() + 4;  // "[", "]", and two line ends
-        for (const KeyLine& k : s.keys) chars += k.name.size() + (k.value ? k.value->size() + 1 : 0) + 1;
+    for (const Sec& s : sections_) {
+        chars += View(s.name).size() + 4;  // "[", "]", and two line ends
+        for (qint32 l = s.first; l >= 0; l = lines_[static_cast<size_t>(l)].next) {
+            const Line& line = lines_[static_cast<size_t>(l)];
+            chars += View(line.name).size() + (line.hasValue ? View(line.value).size() + 1 : 0) + 1;
+        }
     }
     QStringEncoder encoder(ConverterOf(encoding_), QStringConverter::Flag::Stateless);
     const QByteArray bom = BomOf(encoding_);
     QByteArray bytes(bom.size() + encoder.requiredSpace(chars), Qt::Uninitialized);
     std::memcpy(bytes.data(), bom.constData(), static_cast<size_t>(bom.size()));
     char* out = bytes.data() + bom.size();
-    // A name or value never splits a surrogate pair, so each encodes as in the whole text.
     const auto put = [&](QStringView text) { out = encoder.appendToBuffer(out, text); };
-    const auto putText = [&](const QString& text) { put(ReplaceLoneSurrogates(text)); };
-    for (const Section& s : sections_) {
+    for (const Sec& s : sections_) {
         put(u"[");
-        putText(s.name);
+        put(View(s.name));
         put(u"]\n");
-        for (const KeyLine& k : s.keys) {
-            putText(k.name);
-            if (k.value) {
+        for (qint32 l = s.first; l >= 0; l = lines_[static_cast<size_t>(l)].next) {
+            const Line& line = lines_[static_cast<size_t>(l)];
+            put(View(line.name));
+            if (line.hasValue) {
                 put(u"=");
-                putText(*k.value);
+                put(View(line.value));
             }
             put(u"\n");
         }
@@ -437,25 +326,26 @@ QByteArray TMemIniFile::SaveToBytes() const {
     return bytes;
 }
 
-QHash<QString, size_t>& TMemIniFile::KeyIndex(size_t section) const {
-    QHash<QString, size_t>& keys = index_.lastKeyLines[section];
-    if (!index_.keysIndexed[section]) {
-        const std::vector<KeyLine>& lines = sections_[section].keys;
-        for (size_t i = 0; i < lines.size(); ++i) keys.insert(lines[i].name.toUpper(), i);  // the last one stays
-        index_.keysIndexed[section] = true;
+QHash<TMemIniFile::Name, qint32>& TMemIniFile::KeyIndex(qint32 section) const {
+    const auto i = static_cast<size_t>(section);
+    QHash<Name, qint32>& keys = keyIndex_[i];
+    if (!keysIndexed_[i]) {
+        for (qint32 l = sections_[i].first; l >= 0; l = lines_[static_cast<size_t>(l)].next)
+            keys.insert(Name{View(lines_[static_cast<size_t>(l)].name)}, l);  // the last one stays
+        keysIndexed_[i] = true;
     }
     return keys;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    const auto s = index_.sections.constFind(section.toUpper());
-    if (s == index_.sections.cend()) return def;
+    const auto s = sectionIndex_.constFind(Name{section});
+    if (s == sectionIndex_.cend()) return def;
     // The last line of the key counts.
-    const QHash<QString, size_t>& keys = KeyIndex(*s);
-    const auto k = keys.constFind(key.toUpper());
+    const QHash<Name, qint32>& keys = KeyIndex(*s);
+    const auto k = keys.constFind(Name{key});
     if (k == keys.cend()) return def;
-    const KeyLine& line = sections_[*s].keys[*k];
-    return line.value ? *line.value : def;
+    const Line& line = lines_[static_cast<size_t>(*k)];
+    return line.hasValue ? View(line.value).toString() : def;
 }
 
 int32_t TMemIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
@@ -477,20 +367,25 @@ QString TMemIniFile::WriteString(const QString& section, const QString& key, con
     const QString keyName = ReplaceLoneSurrogates(OneLine(key));
     const QString text = ReplaceLoneSurrogates(OneLine(value));
 
-    bool added = false;
-    const size_t s = FindOrAdd(index_.sections, sectionName.toUpper(), sections_.size(), added);
-    if (added) {
-        sections_.push_back(Section{sectionName, {}});
-        index_.lastKeyLines.emplace_back();
-        index_.keysIndexed.push_back(true);
-    }
-    std::vector<KeyLine>& keys = sections_[s].keys;
-
-    const size_t k = FindOrAdd(KeyIndex(s), keyName.toUpper(), keys.size(), added);
-    if (added) {
-        keys.push_back(KeyLine{keyName, text});
+    qint32 s;
+    if (const auto it = sectionIndex_.constFind(Name{sectionName}); it != sectionIndex_.cend()) {
+        s = *it;
     } else {
-        keys[k].value = text;  // in place: the line keeps its position and spelling
+        s = static_cast<qint32>(sections_.size());
+        sections_.push_back(Sec{Own(sectionName)});
+        sectionIndex_.insert(Name{View(sections_.back().name)}, s);
+        keyIndex_.emplace_back();
+        keysIndexed_.push_back(true);
+    }
+    QHash<Name, qint32>& keys = KeyIndex(s);
+    if (const auto k = keys.constFind(Name{keyName}); k != keys.cend()) {
+        Line& line = lines_[static_cast<size_t>(*k)];
+        line.value = Own(text);  // in place: the line keeps its position and spelling
+        line.hasValue = true;
+    } else {
+        const auto l = static_cast<qint32>(lines_.size());
+        Append(s, Line{Own(keyName), Own(text), true});
+        keys.insert(Name{View(lines_[static_cast<size_t>(l)].name)}, l);
     }
     modified_ = true;
     return text;
@@ -501,7 +396,9 @@ void TMemIniFile::WriteBool(const QString& section, const QString& key, bool val
 }
 
 void TMemIniFile::UpdateFile() {
-    ReplaceFile(fileName_, SaveToBytes());
+    const RegularFileReplace r = ReplaceRegularFile(fileName_, SaveToBytes());
+    if (r.status == RegularFileReplace::NotRegular) ThrowCreateError(fileName_, kNotRegular);
+    if (r.status == RegularFileReplace::Failed) ThrowCreateError(fileName_, SystemReason(r.error));
     modified_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -62,25 +63,55 @@ public:
     const QString& FileName() const { return fileName_; }
     Encoding FileEncoding() const { return encoding_; }
     bool Modified() const { return modified_; }
-    const std::vector<Section>& Sections() const { return sections_; }
+    // The sections and their key lines as they stand, in order (a copy, for inspection).
+    std::vector<Section> Sections() const;
+
+    // A section or key name as it is looked up: equal to another when their upper-case
+    // forms are equal.
+    struct Name {
+        QStringView text;
+    };
 
 private:
-    // Names are looked up by their upper-case form; the lists keep the order. The keys of a
-    // section are indexed when first looked up, so that reading a file of many sections
-    // indexes only the sections the program asks for.
-    struct Index {
-        QHash<QString, size_t> sections;                   // name -> place in sections_
-        std::vector<QHash<QString, size_t>> lastKeyLines;  // per section: name -> its last line
-        std::vector<bool> keysIndexed;                     // per section
+    // The names and values read are pieces of the text read, kept whole in text_, so that
+    // reading a file makes no string of each line; a name or value written since is a text
+    // of its own, in own_.
+    struct Piece {
+        qsizetype pos = 0;
+        qsizetype size = 0;
+        qint32 own = -1;  // its place in own_, or -1: a piece of text_
     };
-    // The last lines of the section's keys by name, indexed now when they were not yet.
-    QHash<QString, size_t>& KeyIndex(size_t section) const;
+    struct Line {
+        Piece name;
+        Piece value;
+        bool hasValue = false;  // false: the line was read without "="
+        qint32 next = -1;       // the section's next key line
+    };
+    struct Sec {
+        Piece name;
+        qint32 first = -1, last = -1;  // its key lines
+    };
+
+    QStringView View(const Piece& p) const;
+    Piece Own(QString text);
+    void Append(qint32 section, const Line& line);
+    // The last line of each key of the section, by name; indexed when first asked for, so
+    // that reading a file of many sections indexes only the sections the program reads.
+    QHash<Name, qint32>& KeyIndex(qint32 section) const;
 
     QString fileName_;
-    std::vector<Section> sections_;
-    mutable Index index_;
+    QString text_;
+    std::vector<QString> own_;
+    std::vector<Line> lines_;
+    std::vector<Sec> sections_;  // in the order of the file
+    QHash<Name, qint32> sectionIndex_;
+    mutable std::vector<QHash<Name, qint32>> keyIndex_;
+    mutable std::vector<bool> keysIndexed_;
     Encoding encoding_ = Encoding::None;
     bool modified_ = false;
 };
+
+size_t qHash(const TMemIniFile::Name& name, size_t seed = 0);
+bool operator==(const TMemIniFile::Name& a, const TMemIniFile::Name& b);
 
 }  // namespace plat

@@ -502,6 +502,42 @@ TEST_F(IniFileTest, NamesAreFoundAcrossRepeatedSectionsAndLaterWrites) {
     EXPECT_BYTES(ini.SaveToBytes(), Bytes("\xEF\xBB\xBF[Z]\nk=2\n\n"));
 }
 
+// Names match when their upper-case forms do, letters beyond ASCII included: a second
+// spelling of a section merges with the first and finds its keys, a key's second spelling
+// changes the line in place; names whose upper-case forms differ stay apart.
+TEST_F(IniFileTest, NamesBeyondAsciiMatchByTheirUpperCaseForms) {
+    struct Case {
+        const char16_t* first;
+        const char16_t* second;
+        bool same;
+    };
+    const Case cases[] = {
+        {u"Colors", u"COLORS", true},
+        {u"\u00C4rzte", u"\u00E4RZTE", true},    // Ä, ä
+        {u"Stra\u00DFe", u"STRASSE", true},      // ß upper-cases to SS
+        {u"\uFB01le", u"FILE", true},            // the fi ligature upper-cases to FI
+        {u"\u0101b", u"\u0100B", true},          // ā, Ā
+        {u"Colors", u"Colours", false},
+        {u"\u00C4rzte", u"Arzte", false},
+        {u"Stra\u00DFe", u"STRASE", false},
+    };
+    for (const Case& c : cases) {
+        const QString first = QString::fromUtf16(c.first);
+        const QString second = QString::fromUtf16(c.second);
+        SCOPED_TRACE(first.toStdString() + " / " + second.toStdString());
+        TMemIniFile ini(Path(QStringLiteral("none.ini")));
+        ini.LoadFromBytes(("[" + first + "]\n" + first + "=1\n[" + second + "]\nother=2\n").toUtf8());
+        EXPECT_EQ(ini.Sections().size(), c.same ? 1u : 2u);
+        EXPECT_EQ(ini.ReadString(second, second, QStringLiteral("none")), c.same ? QStringLiteral("1") : QStringLiteral("none"));
+        ini.WriteString(second, second, QStringLiteral("3"));
+        const QByteArray expected =
+            kUtf8Bom + (c.same ? "[" + first + "]\n" + first + "=3\nother=2\n\n"
+                               : "[" + first + "]\n" + first + "=1\n\n[" + second + "]\nother=2\n" + second + "=3\n\n")
+                           .toUtf8();
+        EXPECT_BYTES(ini.SaveToBytes(), expected);
+    }
+}
+
 // Many sections, each named in two spellings and each key written twice: every name is
 // found again, and the file is what the lines say (a slow lookup shows in the benchmark).
 TEST_F(IniFileTest, ThousandsOfSectionsKeepTheirLinesAndOrder) {
