@@ -73,7 +73,7 @@ case $mode in
     # ASan and LSan reports go to files, so that one from a child process (the program started
     # by an end-to-end script, which is ended by a signal) fails the suite too. UBSan stops the
     # process at its first report (-fno-sanitize-recover=all) and prints it on stderr.
-    # verify_asan_link_order=0: the end-to-end scripts start the program under faketime, whose
+    # verify_asan_link_order=0: the end-to-end scripts start the program with libfaketime, whose
     # preloaded library comes before ASan's runtime; ASan still intercepts what it needs.
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:verify_asan_link_order=0:log_path=$reports/asan:log_exe_name=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
