@@ -172,6 +172,8 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
+    // Bytes handed in are held to the same limit as a file read (and so fit the pieces).
+    if (bytes.size() > kMaxFileSize) ThrowOpenError(fileName_, TooLarge());
     // The byte-order mark names the encoding; without one the text is UTF-8.
     Encoding encoding = Encoding::Utf8;
     qsizetype bomSize = 0;
@@ -211,7 +213,9 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
     keysIndexed_.clear();
 
     const QStringView all(text_);
-    const auto pieceOf = [&](QStringView v) { return Piece{v.data() - all.data(), v.size(), -1}; };
+    const auto pieceOf = [&](QStringView v) {
+        return Piece{static_cast<qint32>(v.data() - all.data()), static_cast<qint32>(v.size()), -1};
+    };
     qint32 current = -1;
     qsizetype pos = 0;
     const qsizetype n = all.size();
@@ -259,9 +263,8 @@ QStringView TMemIniFile::View(const Piece& p) const {
 }
 
 TMemIniFile::Piece TMemIniFile::Own(QString text) {
-    const qsizetype size = text.size();
     own_.push_back(std::move(text));  // its characters stay where they are when own_ grows
-    return Piece{0, size, static_cast<qint32>(own_.size() - 1)};
+    return Piece{0, 0, static_cast<qint32>(own_.size() - 1)};
 }
 
 void TMemIniFile::Append(qint32 section, const Line& line) {

@@ -39,7 +39,8 @@ public:
     // bytes are invalid.
     explicit TMemIniFile(const QString& fileName);
 
-    // Parses bytes as the file would be read (used by the reader and by tests).
+    // Parses bytes as the file would be read (used by the reader and by tests); more than
+    // kMaxFileSize bytes are refused as a file that large would be.
     void LoadFromBytes(const QByteArray& bytes);
     // The whole file as it would be written now.
     QByteArray SaveToBytes() const;
@@ -77,9 +78,9 @@ private:
     // reading a file makes no string of each line; a name or value written since is a text
     // of its own, in own_.
     struct Piece {
-        qsizetype pos = 0;
-        qsizetype size = 0;
-        qint32 own = -1;  // its place in own_, or -1: a piece of text_
+        qint32 pos = 0;   // where it stands in text_, and its length; a text
+        qint32 size = 0;  // read is at most kMaxFileSize characters long
+        qint32 own = -1;  // its place in own_ (the whole text), or -1: a piece of text_
     };
     struct Line {
         Piece name;
