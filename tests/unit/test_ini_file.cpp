@@ -313,6 +313,10 @@ TEST_F(IniFileTest, AFailedLoadKeepsWhatWasThere) {
     TMemIniFile ini(Path(QStringLiteral("none.ini")));
     ini.LoadFromBytes(Bytes("[S]\nk=1\n"));
     EXPECT_THROW(ini.LoadFromBytes(Bytes("[T]\nk=\xFF\n")), plat::EEncodingError);
+    // Bytes beyond the size limit are refused as a file that large is.
+    QByteArray huge = Bytes("[T]\nk=");
+    huge.append(TMemIniFile::kMaxFileSize, 'x');
+    EXPECT_THROW(ini.LoadFromBytes(huge), plat::EFOpenError);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("1"));
     EXPECT_BYTES(ini.SaveToBytes(), Bytes("\xEF\xBB\xBF[S]\nk=1\n\n"));
 }
