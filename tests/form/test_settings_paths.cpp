@@ -5,6 +5,7 @@
 #include "support/FormFixture.h"
 
 #include "platform/core/IniFile.h"
+#include "tests/support/PathThings.h"
 #include "platform/ui/Form.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,6 @@
 
 namespace {
 
-QByteArray Enc(const QString& path) { return QFile::encodeName(path); }
-
 // Ends the whole test program when it is not called off in time: a Save that hangs on
 // the path fails instead of blocking the suite. The time is far above any real Save.
 class Watchdog {
@@ -62,54 +61,6 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
-
-// What lies at a path, link not followed, and what the link leads to: enough to see any change.
-std::string StateOf(const QString& path) {
-    std::string out;
-    QByteArray p = Enc(path);
-    for (int hop = 0; hop < 4; ++hop) {
-        struct stat st {};
-        if (::lstat(p.constData(), &st) != 0) return out + "nothing";
-        out += "mode=" + std::to_string(st.st_mode) + " size=" + std::to_string(st.st_size) +
-               " ino=" + std::to_string(st.st_ino) + " rdev=" + std::to_string(st.st_rdev) +
-               " mtime=" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-        if (!S_ISLNK(st.st_mode)) break;
-        const QString target = QFile::decodeName(p).isEmpty() ? QString() : QFileInfo(QFile::decodeName(p)).symLinkTarget();
-        out += " -> " + target.toStdString() + " | ";
-        p = Enc(target);
-    }
-    return out;
-}
-
-// A listening socket bound at the path while the object lives.
-class BoundSocket {
-public:
-    explicit BoundSocket(const QString& path) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = Enc(path);
-        if (fd_ < 0 || p.size() >= static_cast<qsizetype>(sizeof addr.sun_path)) return;
-        std::memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
-        ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 1) == 0;
-    }
-    ~BoundSocket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    int fd_ = -1;
-    bool ok_ = false;
-};
-
-bool MakeSparseFile(const QString& path, off_t size) {
-    const int fd = ::open(Enc(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    const bool ok = ::ftruncate(fd, size) == 0;
-    ::close(fd);
-    return ok;
-}
 
 enum class AtStart { OpenError, Defaults };
 enum class AtSave { OpenError, CreateError, CreatesLinkTarget };
