@@ -6,13 +6,10 @@
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Form.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <csignal>
 #include <string>
@@ -528,9 +525,6 @@ TEST_F(SettingsTest, ColourThatIsNoColourTextStopsTheStart) {
 }
 
 TEST_F(SettingsTest, ProgramReportsAStartUpErrorWithTheSettingsPathAndEndsWithStatusOne) {
-    // The program is built beside the tests' folder.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../pelorand");
-    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the program is not built at " << program.toStdString();
     const struct {
         QByteArray file;
         QString report;
@@ -544,18 +538,13 @@ TEST_F(SettingsTest, ProgramReportsAStartUpErrorWithTheSettingsPathAndEndsWithSt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report.toStdString());
         WriteSettings(c.file);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), HomeDir());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), HomeDir() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        run.setProcessEnvironment(env);
-        run.start(program, {});
-        ASSERT_TRUE(run.waitForFinished(60000)) << "the program ends by itself";
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode(), 1);
+        const ProgramRun run = RunProgram();
+        if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
+        ASSERT_TRUE(run.ended) << "the program ends by itself";
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitCode, 1);
         // The report is the last two lines on standard error (the platform may say more before).
-        const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+        const QString& err = run.standardError;
         EXPECT_TRUE(err.endsWith(c.report + QStringLiteral("Settings file: ") + SettingsPath() + QStringLiteral("\n")))
             << err.toStdString();
         EXPECT_BYTES(ReadSettingsBytes(), c.file);

@@ -8,12 +8,9 @@
 #include "tests/support/PathThings.h"
 #include "platform/ui/Form.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <chrono>
 #include <condition_variable>
@@ -148,25 +145,13 @@ TEST_P(OddThingAtTheSettingsPath, AtStart) {
         return;
     }
     // The real program: it must end by itself with the report and status 1.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../pelorand");
-    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the program is not built at " << program.toStdString();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), HomeDir());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), HomeDir() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.setProcessEnvironment(env);
-    run.start(program, {});
+    const ProgramRun run = RunProgram();
+    if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
     // A watchdog, not a speed goal: a start that blocks on the path fails here.
-    const bool ended = run.waitForFinished(60000);
-    if (!ended) {
-        run.kill();
-        run.waitForFinished(10000);
-    }
-    ASSERT_TRUE(ended) << "the start hung on a " << c.name;
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    ASSERT_TRUE(run.ended) << "the start hung on a " << c.name;
+    EXPECT_TRUE(run.normalExit);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString& err = run.standardError;
     EXPECT_TRUE(err.endsWith(QStringLiteral("Pelorand: EFOpenError: ") + OpenError() + QStringLiteral("\nSettings file: ") +
                              SettingsPath() + QStringLiteral("\n")))
         << err.toStdString();

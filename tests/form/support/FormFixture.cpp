@@ -5,6 +5,10 @@
 #include "platform/ui/Links.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
+#include <QProcess>
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -39,6 +43,30 @@ QByteArray FormTest::ReadSettingsBytes() const {
     QFile f(SettingsPath());
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
+}
+
+FormTest::ProgramRun FormTest::RunProgram() const {
+    ProgramRun r;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../pelorand");
+    if (!QFileInfo(program).isExecutable()) return r;
+    r.built = true;
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), HomeDir());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), HomeDir() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    r.ended = run.waitForFinished(60000);
+    if (!r.ended) {
+        run.kill();
+        run.waitForFinished(10000);
+        return r;
+    }
+    r.normalExit = run.exitStatus() == QProcess::NormalExit;
+    r.exitCode = run.exitCode();
+    r.standardError = QString::fromLocal8Bit(run.readAllStandardError());
+    return r;
 }
 
 void FormTest::StartForm() {

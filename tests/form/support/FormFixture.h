@@ -25,6 +25,18 @@ protected:
     void WriteSettings(const QByteArray& bytes);
     QByteArray ReadSettingsBytes() const;
 
+    // The real program, built beside the tests' folder, started in this test's home folder
+    // on the offscreen display. It is waited for at most a minute (a watchdog against a
+    // start that hangs, not a speed goal) and killed when it has not ended by then.
+    struct ProgramRun {
+        bool built = false;  // false: there is no program to run
+        bool ended = false;
+        bool normalExit = false;
+        int exitCode = -1;
+        QString standardError;
+    };
+    ProgramRun RunProgram() const;
+
     // Builds the window as the program does (creation, layout, first showing).
     void StartForm();
     TMainForm* F() const { return MainForm; }
