@@ -86,13 +86,7 @@ protected:
                 p.fillRect(r, pal.color(QPalette::Base));
                 p.fillRect(QRectF(r.left(), r.bottom() - 3, r.width(), 3), pal.color(QPalette::Highlight));
             }
-            const TFontStyles shown = tc_->Tabs(i)->ShownStyle(active);
-            QFont f = font();
-            f.setBold(shown & fsBold);
-            f.setItalic(shown & fsItalic);
-            f.setUnderline(shown & fsUnderline);
-            f.setStrikeOut(shown & fsStrikeOut);
-            p.setFont(f);
+            p.setFont(StyledFont(font(), tc_->Tabs(i)->ShownStyle(active)));
             p.setPen(pal.color(active ? QPalette::WindowText : QPalette::PlaceholderText));
             p.drawText(r, Qt::AlignCenter, tc_->Tabs(i)->Text());
             if (active && hasFocus()) {
@@ -113,9 +107,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         const int n = tc_->TabCount();
-        // The keypad's arrows (NumLock off) carry the keypad modifier and are arrows all the same.
-        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        if (PlainKey(e) && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
             const int i = tc_->TabIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
             if (i >= 0 && i < n) SafeInvoke([&] { tc_->SetTabIndex(i); });
             e->accept();

@@ -28,15 +28,6 @@
 namespace plat {
 
 namespace {
-QFont StyledFont(const QFont& base, TFontStyles style) {
-    QFont f(base);
-    f.setBold(style & fsBold);
-    f.setItalic(style & fsItalic);
-    f.setUnderline(style & fsUnderline);
-    f.setStrikeOut(style & fsStrikeOut);
-    return f;
-}
-bool PlainKey(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 // A text field draws on a white surface of its own, whatever the desktop's theme, in the
 // text colour it holds (black until one is set): the colour it reports is the one drawn,

@@ -56,6 +56,8 @@ private:
     TForm* form_;
 };
 
+bool PlainKey(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
 uint16_t VirtualKeyFromQt(int k, const QString& text) {
     switch (k) {
     case Qt::Key_Backspace: return 8;

@@ -14,6 +14,8 @@
 #include <typeinfo>
 #include <vector>
 
+class QKeyEvent;
+
 namespace plat {
 
 // One component of a window description.
@@ -113,6 +115,9 @@ std::unique_ptr<TComponent> CreateComponent(const QString& kind);
 
 // Translates Qt key codes to the virtual-key codes the handlers see (33 Page Up ...).
 uint16_t VirtualKeyFromQt(int qtKey, const QString& text);
+// True for a key pressed without Shift, Control, Alt or Meta. The keypad's keys (NumLock
+// off: its arrows, Enter) carry the keypad modifier and count as plain all the same.
+bool PlainKey(const QKeyEvent* e);
 
 enum class TScreenOrientation { Portrait, Landscape, InvertedPortrait, InvertedLandscape };
 

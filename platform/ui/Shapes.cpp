@@ -11,15 +11,20 @@
 
 namespace plat {
 
-QFont LayoutFont(const QFont& base, float size, TFontStyles style) {
+QFont StyledFont(const QFont& base, TFontStyles style) {
     QFont f(base);
-    f.setPixelSize(1);  // clears any point size
-    // Fractional pixel sizes: a point is 1/72 inch, a layout unit 1/96 inch.
-    f.setPointSizeF(ClampFontSize(size) * 72.0 / 96.0);
     f.setBold(style & fsBold);
     f.setItalic(style & fsItalic);
     f.setUnderline(style & fsUnderline);
     f.setStrikeOut(style & fsStrikeOut);
+    return f;
+}
+
+QFont LayoutFont(const QFont& base, float size, TFontStyles style) {
+    QFont f = StyledFont(base, style);
+    f.setPixelSize(1);  // clears any point size
+    // Fractional pixel sizes: a point is 1/72 inch, a layout unit 1/96 inch.
+    f.setPointSizeF(ClampFontSize(size) * 72.0 / 96.0);
     return f;
 }
 

@@ -16,6 +16,8 @@ struct TTextSettings {
 
 // Draws plain text (a carriage return breaks the line) into a rectangle.
 void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTextSettings& ts, const QFont& base);
+// The font with the style's weight, slant, underline and strike-out.
+QFont StyledFont(const QFont& base, TFontStyles style);
 // A font of the given family with a size in layout units (device-independent pixels).
 QFont LayoutFont(const QFont& base, float size, TFontStyles style);
 
