@@ -399,7 +399,10 @@ void TMemIniFile::WriteBool(const QString& section, const QString& key, bool val
 }
 
 void TMemIniFile::UpdateFile() {
-    const RegularFileReplace r = ReplaceRegularFile(fileName_, SaveToBytes());
+    // A file that the reader would refuse is never written.
+    const QByteArray bytes = SaveToBytes();
+    if (bytes.size() > kMaxFileSize) ThrowCreateError(fileName_, TooLarge());
+    const RegularFileReplace r = ReplaceRegularFile(fileName_, bytes);
     if (r.status == RegularFileReplace::NotRegular) ThrowCreateError(fileName_, kNotRegular);
     if (r.status == RegularFileReplace::Failed) ThrowCreateError(fileName_, SystemReason(r.error));
     modified_ = false;

@@ -54,8 +54,9 @@ public:
     QString WriteString(const QString& section, const QString& key, const QString& value);
     void WriteBool(const QString& section, const QString& key, bool value);
 
-    // Writes the whole file now. Throws EFCreateError on failure; the previous file stays
-    // whole. Through a link, the file the link leads to is written and the link stays;
+    // Writes the whole file now. Throws EFCreateError on failure, also when the text would
+    // be larger than kMaxFileSize (a file that would then not be read); the previous file
+    // stays whole. Through a link, the file the link leads to is written and the link stays;
     // when that is something other than a regular file, nothing is written.
     void UpdateFile();
     // Ends this object's use: writes the file first when anything was written to it.

@@ -35,11 +35,16 @@ struct RegularFileReplace {
 };
 
 // Replaces the regular file at the path by one holding the bytes, or makes it. Through a
-// link (or a chain of links) the file it leads to is replaced and the link stays; a link
-// to nothing has its target made. A new file is written beside the old one, synced and
-// renamed over it, then the folder is synced, so that a replace reported as done survives
-// a power cut and one that fails leaves the old file whole. The file keeps its permission
-// bits (and its owner where the system allows); a new one gets 0666 less the umask.
+// link (or a chain of as many links as an open follows) the file it leads to is replaced
+// and the link stays; a link to nothing has its target made. A new file is written beside
+// the old one, synced and renamed over it, then the folder is synced where it can be, so
+// that a replace reported as done survives a power cut and one that fails leaves the old
+// file whole; once the rename is done, the replace has succeeded. The file keeps its
+// permission bits and its access ACL (or its lack of one), its owner where the system
+// allows and else its group where the user may set it; where neither can be kept, the new
+// file grants its group nothing. A new file gets 0666 less the umask. A replace that ends
+// without finishing (a killed program) leaves at most its temporary file, which a later
+// replace of the same file removes.
 RegularFileReplace ReplaceRegularFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace plat

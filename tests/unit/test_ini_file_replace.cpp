@@ -2,6 +2,7 @@
 // owner, a new file gets the usual mode, and the data and then the folder are synced, so
 // that a write reported as done survives a power cut.
 #include "tests/support/TestBytes.h"
+#include "tests/support/Unprivileged.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
 
@@ -12,14 +13,25 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <dlfcn.h>
+#include <functional>
+#include <poll.h>
+#include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Every fsync of this program passes here first: what was synced, and what the settings
-// file held at that moment.
+// file held at that moment. It can also fail the folder's sync, and act at the sync of a
+// file's data (the Save is then part-way, its temporary file written and locked).
 namespace {
 struct SyncSeen {
     bool folder;
@@ -28,20 +40,28 @@ struct SyncSeen {
 };
 std::vector<SyncSeen> gSyncs;
 QString gWatched;
+int gFolderSyncError = 0;               // when set, a folder's sync fails with it
+std::function<void()> gAtNextDataSync;  // run (once) at the next sync of a file's data
 }  // namespace
 
 extern "C" int fsync(int fd) {
     using Fn = int (*)(int);
     static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     if (!gWatched.isEmpty()) {
-        struct stat st {};
         char link[4096] = {};
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);
         const ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
         QFile f(gWatched);
         const QByteArray now = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-        gSyncs.push_back({::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode), n > 0 ? std::string(link, n) : "?", now});
+        gSyncs.push_back({folder, n > 0 ? std::string(link, n) : "?", now});
     }
+    if (folder && gFolderSyncError != 0) {
+        errno = gFolderSyncError;
+        return -1;
+    }
+    if (!folder && gAtNextDataSync) std::exchange(gAtNextDataSync, nullptr)();
     return real(fd);
 }
 
@@ -54,13 +74,52 @@ mode_t ModeOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// An ACL as the system keeps it in an extended attribute: a header (version 2), then for
+// each entry its tag, its permissions and its id, in the order of tag and id.
+struct AclEntry {
+    quint16 tag;  // 0x01 the owner, 0x02 a user, 0x04 the group, 0x08 a group, 0x10 the mask, 0x20 others
+    quint16 perm;
+    quint32 id = 0xFFFFFFFF;  // of a user or a group entry
+};
+QByteArray Acl(std::initializer_list<AclEntry> entries) {
+    QByteArray out;
+    const auto put = [&out](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const AclEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return out;
+}
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+// The access ACL of a file; "<none>" when it has none.
+QByteArray AccessAclOf(const QString& path) {
+    char buf[1024];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), kAccessAcl, buf, sizeof buf);
+    return n < 0 ? QByteArray(errno == ENODATA ? "<none>" : std::strerror(errno)) : QByteArray(buf, n);
+}
+
 class IniReplaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("Pelorand.ini"));
     }
-    void TearDown() override { gWatched.clear(); }
+    void TearDown() override {
+        gWatched.clear();
+        gFolderSyncError = 0;
+        gAtNextDataSync = nullptr;
+    }
     void WriteOld(mode_t mode) {
         QFile f(path_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -72,6 +131,12 @@ protected:
         TMemIniFile ini(path_);
         ini.WriteString(QStringLiteral("Config"), QStringLiteral("RDO"), QStringLiteral("B3"));
         ini.Release();
+    }
+    // What is in the folder besides the settings file (a temporary file left behind).
+    QStringList Others() const {
+        QStringList names = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("Pelorand.ini"));
+        return names;
     }
     const QByteArray kOld = Bytes("[Config]\nRDO=A1\n");
     const QByteArray kNew = Bytes("\xEF\xBB\xBF[Config]\nRDO=B3\n\n");
@@ -95,12 +160,20 @@ TEST_F(IniReplaceTest, ReplacedFileKeepsItsPermissionBits) {
 }
 
 TEST_F(IniReplaceTest, ReadOnlyFileIsRefusedToAUserWhoMayNotWriteIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    // The user's own file, in the user's own folder, made read-only.
+    const OrdinaryUser user;
     WriteOld(0400);
-    TMemIniFile ini(path_);
-    ini.WriteString(QStringLiteral("Config"), QStringLiteral("RDO"), QStringLiteral("B3"));
-    EXPECT_THROW(ini.Release(), plat::EFCreateError);
+    ASSERT_TRUE(GiveToChild(user, QFile::encodeName(dir_.path())));
+    ASSERT_TRUE(GiveToChild(user, QFile::encodeName(path_)));
+    AsOrdinaryUser(user, [&] {
+        TMemIniFile ini(path_);
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("RDO"), QStringLiteral("B3"));
+        EXPECT_THROW(ini.Release(), plat::EFCreateError);
+    });
     EXPECT_EQ(ModeOf(path_), 0400u);
+    QFile f(path_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kOld);
 }
 
 TEST_F(IniReplaceTest, NewFileGetsTheUsualModeLessTheUmask) {
@@ -169,6 +242,180 @@ TEST_F(IniReplaceTest, ThroughALinkTheLinkedFileIsReplacedAndItsFolderSynced) {
     EXPECT_TRUE(gSyncs[1].folder);
     EXPECT_EQ(gSyncs[1].path, QFile::encodeName(elsewhere).toStdString());
     EXPECT_EQ(gSyncs[1].targetAtSync, kNew);
+}
+
+// Once the new file has its name, the Save has succeeded, whatever the folder's sync then
+// gives: a disk that fails it, or a folder that its user may write to but not read.
+TEST_F(IniReplaceTest, SaveHasSucceededOnceTheFileIsRenamedThoughTheFolderCannotBeSynced) {
+    enum class How { SyncFails, FolderCannotBeOpened };
+    for (How how : {How::SyncFails, How::FolderCannotBeOpened}) {
+        SCOPED_TRACE(how == How::SyncFails ? "the folder's sync fails" : "a folder of mode 0333");
+        WriteOld(0644);
+        if (how == How::SyncFails) {
+            gFolderSyncError = EIO;
+            EXPECT_NO_THROW(Save());
+            gFolderSyncError = 0;
+        } else {
+            const OrdinaryUser user;
+            const QByteArray folder = QFile::encodeName(dir_.path());
+            ASSERT_TRUE(GiveTreeToChild(user, folder));
+            ASSERT_EQ(::chmod(folder.constData(), 0333), 0);
+            AsOrdinaryUser(user, [&] { EXPECT_NO_THROW(Save()); });
+            ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        }
+        EXPECT_EQ(ReadBytes(path_), kNew);
+        EXPECT_EQ(Others(), QStringList());
+    }
+}
+
+// A folder whose default ACL grants user 5000 reading and writing: the saved file grants
+// what the old one did, its own ACL or none, not what a new file in the folder would get.
+TEST_F(IniReplaceTest, SavedFileKeepsTheOldFilesAccessAclOrItsLackOfOne) {
+    const QByteArray folder = QFile::encodeName(dir_.path());
+    const QByteArray byDefault = Acl({{0x01, 7}, {0x02, 6, 5000}, {0x04, 5}, {0x10, 7}, {0x20, 0}});
+    if (::setxattr(folder.constData(), kDefaultAcl, byDefault.constData(), byDefault.size(), 0) != 0) {
+        if (errno == ENOTSUP) GTEST_SKIP() << "the file system of the temporary folder keeps no ACLs";
+        FAIL() << std::strerror(errno);
+    }
+    struct Case {
+        const char* name;
+        QByteArray acl;  // set on the old file; empty: none
+    };
+    const Case cases[] = {
+        {"old file without an ACL", {}},
+        {"old file with an ACL of its own", Acl({{0x01, 6}, {0x02, 4, 5001}, {0x04, 4}, {0x10, 4}, {0x20, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path_);
+        WriteOld(0640);  // made in the folder: it takes the default ACL
+        const QByteArray p = QFile::encodeName(path_);
+        if (c.acl.isEmpty()) {
+            ASSERT_EQ(::removexattr(p.constData(), kAccessAcl), 0) << std::strerror(errno);
+        } else {
+            ASSERT_EQ(::setxattr(p.constData(), kAccessAcl, c.acl.constData(), c.acl.size(), 0), 0) << std::strerror(errno);
+        }
+        const QByteArray before = AccessAclOf(path_);
+        ASSERT_EQ(before == "<none>", c.acl.isEmpty());
+        Save();
+        EXPECT_EQ(ReadBytes(path_), kNew);
+        EXPECT_EQ(AccessAclOf(path_), before);
+        EXPECT_EQ(ModeOf(path_), 0640u);
+    }
+}
+
+// An ordinary user saves a file of another owner: the owner cannot be kept; the group is
+// kept where the user is in it, and else the file's group gets nothing (with an ACL too).
+TEST_F(IniReplaceTest, WhereTheOwnerCannotBeKeptTheGroupIsKeptOrGetsNothing) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "giving a file to another owner needs root";
+    struct Case {
+        const char* name;
+        std::vector<gid_t> groups;  // of the user 4242, besides its own 4242
+        mode_t mode;
+        QByteArray acl;  // of the old file; empty: none
+        gid_t gid;       // the saved file's group
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"user in the file's group", {6000}, 0660, {}, 6000, 0660},
+        {"user not in the file's group", {}, 0666, {}, 4242, 0606},
+        {"user not in the file's group, which an ACL widens", {}, 0666,
+         Acl({{0x01, 6}, {0x04, 6}, {0x08, 6, 6001}, {0x10, 6}, {0x20, 6}}), 4242, 0606},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOld(c.mode);
+        const QByteArray p = QFile::encodeName(path_);
+        if (!c.acl.isEmpty() && ::setxattr(p.constData(), kAccessAcl, c.acl.constData(), c.acl.size(), 0) != 0) {
+            ASSERT_EQ(errno, ENOTSUP) << std::strerror(errno);
+            continue;  // no ACLs on this file system
+        }
+        ASSERT_EQ(::chown(p.constData(), 5000, 6000), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(dir_.path()).constData(), 4242, 4242), 0);  // the user may write the folder
+        AsOrdinaryUser({4242, 4242, c.groups}, [&] { EXPECT_NO_THROW(Save()); });
+        struct stat st {};
+        ASSERT_EQ(::stat(p.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_EQ(ReadBytes(path_), kNew);
+    }
+}
+
+// Saves killed at random moments: the file is always whole, each leaves at most its one
+// temporary file, and the next Save removes it.
+TEST_F(IniReplaceTest, SavesKilledPartWayLeaveAtMostTheirTemporaryFileWhichTheNextSaveRemoves) {
+    const QString agency(200000, u'x');  // a file large enough that a kill often falls in its writing
+    const auto save = [&] {
+        TMemIniFile ini(path_);
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("Agency"), agency);
+        ini.Release();
+    };
+    save();
+    const QByteArray whole = ReadBytes(path_);
+    std::mt19937 random(20260115);
+    std::uniform_int_distribution<int> microseconds(0, 2000);
+    for (int kill = 0; kill < 300; ++kill) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(started[0]);
+            try {
+                save();
+                (void)!::write(started[1], "s", 1);  // Saving from now on, one Save after another
+                for (;;) save();
+            } catch (...) {
+            }
+            ::_exit(1);  // a Save failed
+        }
+        ::close(started[1]);
+        pollfd ready{started[0], POLLIN, 0};
+        const int r = ::poll(&ready, 1, 60000);  // a watchdog against a child that hangs
+        ::close(started[0]);
+        if (r > 0) ::usleep(static_cast<useconds_t>(microseconds(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "a Save failed in the child";
+        ASSERT_EQ(ReadBytes(path_), whole) << "after kill " << kill;
+        ASSERT_LE(Others().size(), 1) << "after kill " << kill << ": " << Others().join(' ').toStdString();
+    }
+    save();
+    EXPECT_EQ(Others(), QStringList());
+    EXPECT_EQ(ReadBytes(path_), whole);
+}
+
+// A Save that starts while another is part-way (at the sync of its data) removes the
+// temporary file of a killed Save, but not that of the one still running, which then ends well.
+TEST_F(IniReplaceTest, SaveRemovesTheTemporaryFileOfAKilledSaveButNotThatOfOneStillRunning) {
+    WriteOld(0644);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        gAtNextDataSync = [] { ::raise(SIGKILL); };
+        Save();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList killed = Others();
+    ASSERT_EQ(killed.size(), 1) << "the killed Save left its temporary file";
+
+    QStringList whileRunning;
+    gAtNextDataSync = [&] {
+        TMemIniFile ini(path_);
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("RDO"), QStringLiteral("B4"));
+        EXPECT_NO_THROW(ini.Release());
+        whileRunning = Others();
+    };
+    EXPECT_NO_THROW(Save());
+    ASSERT_EQ(whileRunning.size(), 1) << whileRunning.join(' ').toStdString();
+    EXPECT_NE(whileRunning[0], killed[0]) << "the killed Save's file stayed";
+    EXPECT_EQ(ReadBytes(path_), kNew) << "the Save that was running ended well";
+    EXPECT_EQ(Others(), QStringList());
 }
 
 }  // namespace
