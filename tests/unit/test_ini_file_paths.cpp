@@ -111,6 +111,29 @@ void PrintTo(const OddThing& c, std::ostream* os) { *os << c.name; }
 
 const QByteArray kContent = Bytes("[Config]\nRDO=B2\n");
 
+bool WriteContent(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(kContent) == kContent.size();
+}
+
+// A file name of 250 bytes: a temporary name that adds to it would pass the limit of 255.
+const std::string kLongName(250, 'y');
+
+// A chain of the given number of links at the path, the last one leading to real.ini; true
+// when it is made and the system opens the file through it exactly when it has at most 40
+// links (and else refuses it with ELOOP).
+bool MakeChain(const QString& d, const QString& p, int links) {
+    if (!WriteContent(d + "/real.ini")) return false;
+    for (int i = 1; i <= links; ++i) {
+        const QString at = i == 1 ? p : d + "/link" + QString::number(i);
+        const QString to = i == links ? QStringLiteral("real.ini") : QStringLiteral("link") + QString::number(i + 1);
+        if (!QFile::link(to, at)) return false;
+    }
+    const int fd = ::open(Enc(p).constData(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+    return links <= 40 ? fd >= 0 : fd < 0 && errno == ELOOP;
+}
+
 std::vector<OddThing> OddThings() {
     const auto link = [](const QString& target, const QString& path) { return QFile::link(target, path); };
     return {
@@ -157,6 +180,16 @@ std::vector<OddThing> OddThings() {
                     link(QStringLiteral("real.ini"), d + "/middle") && link(QStringLiteral("middle"), p);
          },
          "read", "", "real.ini"},
+        {"link to a file whose name is 250 bytes", false,
+         [=](const QString& d, const QString& p) {
+             const QString name = QString::fromStdString(kLongName);
+             return WriteContent(d + "/" + name) && link(name, p);
+         },
+         "read", "", kLongName.c_str()},
+        {"chain of 40 links", false, [](const QString& d, const QString& p) { return MakeChain(d, p, 40); }, "read",
+         "", "real.ini"},
+        {"chain of 41 links", false, [](const QString& d, const QString& p) { return MakeChain(d, p, 41); }, "",
+         std::strerror(ELOOP), ""},
         {"links in a loop", false,
          [=](const QString& d, const QString& p) { return link(d + "/other", p) && link(p, d + "/other"); }, "",
          std::strerror(ELOOP), ""},
