@@ -1,6 +1,8 @@
 // The settings file as the window uses it: where it lives, what start-up reads from it,
 // and what Save writes back, byte for byte.
+#include "tests/support/PathThings.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/Unprivileged.h"
 #include "support/FormFixture.h"
 
 #include "platform/core/SysUtils.h"
@@ -795,33 +797,34 @@ TEST_F(SettingsTest, FolderInPlaceOfTheFileReadsAsNoFileAndSaveFails) {
 }
 
 TEST_F(SettingsTest, FileThatCannotBeOpenedStopsTheStartAndFailsSave) {
-    // A file that even this user may not read: a write-only file of the kernel.
-    const QString unreadable = QStringLiteral("/proc/sys/vm/drop_caches");
-    QFile probe(unreadable);
-    if (!QFileInfo(unreadable).isFile() || probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no file here refuses reading";
-    ASSERT_TRUE(QDir().mkpath(DocumentsDir() + "/Pelorand"));
-    ASSERT_TRUE(QFile::link(unreadable, SettingsPath()));
+    // The user's own file of mode 000, which an ordinary user may not read (root reads any file).
+    const OrdinaryUser user;
+    const QByteArray path = Enc(SettingsPath());
+    WriteSettings("[Config]\nRDO=A1\n");
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    ASSERT_TRUE(GiveTreeToChild(user, Enc(HomeDir())));
+    AsOrdinaryUser(user, [&] {
+        const StartError e = StartFailing();
+        EXPECT_TRUE(e.thrown);
+        EXPECT_EQ(e.className, QStringLiteral("EFOpenError"));
+        const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(SettingsPath());
+        EXPECT_TRUE(e.message.startsWith(prefix)) << e.message.toStdString();
+        EXPECT_GT(e.message.size(), prefix.size()) << "the system's reason follows";
+        EXPECT_EQ(MainForm, nullptr);
+        ResetModuleState();
 
-    const StartError e = StartFailing();
-    EXPECT_TRUE(e.thrown);
-    EXPECT_EQ(e.className, QStringLiteral("EFOpenError"));
-    const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(SettingsPath());
-    EXPECT_TRUE(e.message.startsWith(prefix)) << e.message.toStdString();
-    EXPECT_GT(e.message.size(), prefix.size()) << "the system's reason follows";
-    EXPECT_EQ(MainForm, nullptr);
-    ResetModuleState();
-
-    // Readable at start, unreadable at Save: Save stops and the link stays as it was.
-    ASSERT_TRUE(QFile::remove(SettingsPath()));
-    StartForm();
-    ShowSettings();
-    ASSERT_TRUE(QFile::link(unreadable, SettingsPath()));
-    ClickAt(F()->bSave->Widget());
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(prefix)) << errors[0].toStdString();
-    EXPECT_EQ(QFileInfo(SettingsPath()).symLinkTarget(), unreadable);
-    EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabSettings);
+        // Readable at start, unreadable at Save: Save stops and the file stays as it was.
+        ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+        StartForm();
+        ShowSettings();
+        ASSERT_EQ(::chmod(path.constData(), 0), 0);
+        const std::string before = StateOf(SettingsPath());
+        ClickAt(F()->bSave->Widget());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(prefix)) << errors[0].toStdString();
+        EXPECT_EQ(StateOf(SettingsPath()), before);
+        EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabSettings);
+    });
 }
 
 TEST_F(SettingsTest, AgencyWithAnUnpairedSurrogateStillLeavesAFileTheNextStartReads) {

@@ -1,5 +1,6 @@
 // The settings object: reading, writing and replacing the INI file.
 #include "tests/support/TestBytes.h"
+#include "tests/support/Unprivileged.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
 
@@ -730,40 +731,24 @@ TEST_F(IniFileTest, WriteThatFailsPartWayLeavesTheOldFileWhole) {
               QString(4096, u'x'));
 }
 
-// A file that exists but cannot be opened. Root opens a file of mode 000; then a
-// kernel file that refuses reading is used when there is one, else the test is skipped.
+// A file that exists but cannot be opened: the user's own file of mode 000, read by an
+// ordinary user (root opens any file).
 TEST_F(IniFileTest, FileThatCannotBeOpenedRaisesOpenError) {
-    QString path = Path(QStringLiteral("Pelorand.ini"));
+    const OrdinaryUser user;
+    const QString path = Path(QStringLiteral("Pelorand.ini"));
     WriteFile(path, Bytes("[Config]\nRDO=A1\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
-
-    const auto refusesReading = [](const QString& p, int& err) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
-        if (fd >= 0) {
-            ::close(fd);
-            return false;
+    ASSERT_TRUE(GiveTreeToChild(user, QFile::encodeName(dir_.path())));
+    AsOrdinaryUser(user, [&] {
+        try {
+            TMemIniFile ini(path);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const plat::EFOpenError& e) {
+            EXPECT_EQ(e.ClassName(), QStringLiteral("EFOpenError"));
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") +
+                                       QString::fromLocal8Bit(std::strerror(EACCES)));
         }
-        err = errno;
-        return true;
-    };
-    int err = 0;
-    if (!refusesReading(path, err)) {
-        const QString kernelFile = QStringLiteral("/proc/sys/vm/drop_caches");  // write-only, mode 0200
-        if (QFileInfo(kernelFile).isFile() && refusesReading(kernelFile, err)) {
-            path = kernelFile;
-        } else {
-            GTEST_SKIP() << "running with rights that open any file; no unreadable file to test with";
-        }
-    }
-
-    try {
-        TMemIniFile ini(path);
-        ADD_FAILURE() << "opened " << path.toStdString();
-    } catch (const plat::EFOpenError& e) {
-        EXPECT_EQ(e.ClassName(), QStringLiteral("EFOpenError"));
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") +
-                                   QString::fromLocal8Bit(std::strerror(err)));
-    }
+    });
 }
 
 }  // namespace
