@@ -5,6 +5,7 @@
 #include "tests/support/Unprivileged.h"
 #include "support/FormFixture.h"
 
+#include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Form.h"
 
@@ -13,10 +14,30 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+// Every fsync of the test program passes here first; while a FolderSyncFails lives, a
+// folder's sync fails, as on a disk that fails it.
+namespace {
+int gFolderSyncError = 0;
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    using Fn = int (*)(int);
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat st {};
+    if (gFolderSyncError != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = gFolderSyncError;
+        return -1;
+    }
+    return real(fd);
+}
 
 // Texts shown as text in failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -842,6 +863,37 @@ TEST_F(SettingsTest, AgencyWithAnUnpairedSurrogateStillLeavesAFileTheNextStartRe
     EXPECT_EQ(F()->edAgency->Text(), QStringLiteral("Unit \uFFFD 4"));
 }
 
+class FolderSyncFails {
+public:
+    explicit FolderSyncFails(int err) { gFolderSyncError = err; }
+    ~FolderSyncFails() { gFolderSyncError = 0; }
+};
+
+// The new file has its name, then the folder's sync fails: the Save has succeeded, and the
+// agency name follows what the file holds, so changing the agency back and saving again
+// writes the first text again.
+TEST_F(SettingsTest, SaveWhoseFolderSyncFailsAfterTheRenameHasSavedAndTheAgencyFollowsTheFile) {
+    WriteSettings("[Config]\nAgency=Old Name\n");
+    StartForm();
+    const FolderSyncFails fails(EIO);
+    ShowSettings();
+    F()->edAgency->SetText(QStringLiteral("New Name"));
+    ClickAt(F()->bSave->Widget());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(ReadSettingsBytes().contains("Agency=New Name\n"));
+    EXPECT_EQ(AgencyName, QStringLiteral("New Name"));
+    EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabCalendar);
+    EXPECT_EQ(Title(), QStringLiteral("New Name"));
+
+    ShowSettings();
+    F()->edAgency->SetText(QStringLiteral("Old Name"));
+    ClickAt(F()->bSave->Widget());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(ReadSettingsBytes().contains("Agency=Old Name\n")) << Shown(ReadSettingsBytes());
+    Restart();
+    EXPECT_EQ(F()->edAgency->Text(), QStringLiteral("Old Name"));
+}
+
 TEST_F(SettingsTest, FolderRemovedWhileRunningSaveFailsAndALaterSaveSucceeds) {
     StartForm();
     ShowSettings();
@@ -876,10 +928,17 @@ TEST_F(SettingsTest, FolderRemovedWhileRunningSaveFailsAndALaterSaveSucceeds) {
 TEST_F(SettingsTest, FailingSaveLeavesThePreviousFileByteForByte) {
     const QByteArray original = Bytes("; kept as it is\r\n[Config]\r\nAgency=Old Name\r\nRDO=B5\r\n");
     const QByteArray broken = Bytes("[Config]\nAgency=Caf\xE9\n");
-    enum class How { BytesSpoiledByHand, WriteRefused };
-    for (How how : {How::BytesSpoiledByHand, How::WriteRefused}) {
-        SCOPED_TRACE(how == How::WriteRefused ? "write refused" : "bytes spoiled by hand");
-        WriteSettings(original);
+    // A file of the largest size read: what Save adds (its byte-order mark, its keys, an
+    // empty line after each section) would make a file that no start would read.
+    QByteArray largest = original + "[Pad]\r\nText=";
+    largest += QByteArray(plat::TMemIniFile::kMaxFileSize - largest.size() - 2, 'x') + "\r\n";
+    enum class How { BytesSpoiledByHand, WriteRefused, TooLarge };
+    for (How how : {How::BytesSpoiledByHand, How::WriteRefused, How::TooLarge}) {
+        SCOPED_TRACE(how == How::WriteRefused ? "write refused"
+                     : how == How::TooLarge   ? "text too large"
+                                              : "bytes spoiled by hand");
+        const QByteArray before = how == How::TooLarge ? largest : original;
+        WriteSettings(before);
         if (MainForm)
             Restart();
         else
@@ -887,25 +946,35 @@ TEST_F(SettingsTest, FailingSaveLeavesThePreviousFileByteForByte) {
         ShowSettings();
         F()->edAgency->SetText(QStringLiteral("New Name"));
         errors.clear();
-        QByteArray expected = original;
+        QByteArray expected = before;
         if (how == How::BytesSpoiledByHand) {
             WriteSettings(broken);
             expected = broken;
             ClickAt(F()->bSave->Widget());
-        } else {
+        } else if (how == How::WriteRefused) {
             FileSizeLimit limit(40);  // smaller than the new file, larger than nothing
             ASSERT_TRUE(limit.Set());
+            ClickAt(F()->bSave->Widget());
+        } else {
             ClickAt(F()->bSave->Widget());
         }
         ASSERT_EQ(errors.size(), 1);
         if (how == How::BytesSpoiledByHand) {
             EXPECT_EQ(errors[0],
                       QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
-        } else {
+        } else if (how == How::WriteRefused) {
             EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(SettingsPath())))
                 << errors[0].toStdString();
+        } else {
+            EXPECT_EQ(errors[0], QStringLiteral("Cannot create file \"%1\". File too large: a settings file may hold "
+                                                "at most 16 MiB")
+                                     .arg(SettingsPath()));
         }
-        EXPECT_BYTES(ReadSettingsBytes(), expected);
+        if (how == How::TooLarge) {
+            EXPECT_TRUE(ReadSettingsBytes() == expected) << "the file of 16 MiB changed";
+        } else {
+            EXPECT_BYTES(ReadSettingsBytes(), expected);
+        }
         EXPECT_EQ(QDir(DocumentsDir() + "/Pelorand").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("Pelorand.ini")})
             << "no partial file is left";
