@@ -120,7 +120,9 @@ protected:
         gFolderSyncError = 0;
         gAtNextDataSync = nullptr;
     }
+    // A fresh file of the mode (one made read-only before is not written through).
     void WriteOld(mode_t mode) {
+        QFile::remove(path_);
         QFile f(path_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(kOld), kOld.size());
@@ -287,7 +289,6 @@ TEST_F(IniReplaceTest, SavedFileKeepsTheOldFilesAccessAclOrItsLackOfOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path_);
         WriteOld(0640);  // made in the folder: it takes the default ACL
         const QByteArray p = QFile::encodeName(path_);
         if (c.acl.isEmpty()) {
