@@ -175,7 +175,7 @@ void RemoveLeftovers(const QByteArray& folder, const QByteArray& prefix) {
         const Descriptor file(fd);
         if (file.Get() < 0 || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // a Save still writes it
         struct stat held {};
-        if (::fstat(file.Get(), &held) != 0 || ::lstat(temp.constData(), &named) != 0 ||
+        if (::fstat(file.Get(), &held) != 0 || !S_ISREG(held.st_mode) || ::lstat(temp.constData(), &named) != 0 ||
             held.st_dev != named.st_dev || held.st_ino != named.st_ino)
             continue;
         ::unlink(temp.constData());
@@ -257,8 +257,8 @@ RegularFileReplace ReplaceRegularFile(const QString& fileName, const QByteArray&
     RemoveLeftovers(folder, prefix);
 
     // A new file gets the usual mode (0666 less the umask); a replaced one its own mode,
-    // set once the data is written. The lock is held until the rename (through lock, as
-    // the file's own descriptor is closed before, to see the close's error).
+    // set once the data is written. The lock stays held past the rename through a second
+    // descriptor, lock: the file's own is closed before the rename, to see the close's error.
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
