@@ -510,6 +510,10 @@ public:
             QCalendarWidget* cal = calendarWidget();
             cal->setFirstDayOfWeek(firstDay);
             cal->window()->installEventFilter(this);
+            // A day taken by Enter, a double click or a click is a choice; the arrows only
+            // steer (the field follows them while the popup is open).
+            connect(cal, &QCalendarWidget::activated, this, [this] { chosen_ = true; });
+            connect(cal, &QCalendarWidget::clicked, this, [this] { chosen_ = true; });
         }
         return calendarWidget()->window();
     }
@@ -519,11 +523,21 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && !open) {
             open = true;
+            openedWith_ = date();
+            chosen_ = false;
+            // The calendar takes the keyboard at every opening. Qt gives it the popup's focus
+            // only once, when the popup is made; anything that took the focus from it since
+            // (disabling the field disables its popup too, which clears the popup's focus)
+            // would leave the keys with the bare popup, which ignores them.
+            calendarWidget()->setFocus(Qt::PopupFocusReason);
             if (d_->OnOpenPicker) d_->OnOpenPicker(d_);
         } else if (e->type() == QEvent::Hide && open) {
             open = false;
-            // A choice is taken as the popup closes; report once it has been.
+            // A choice is taken as the popup closes; report once it has been. Closed without
+            // one (Escape, a click elsewhere, another window activated), the field goes back
+            // to the date it had when the popup opened.
             QTimer::singleShot(0, this, [this] {
+                if (!chosen_) setDate(openedWith_);
                 if (d_->OnClosePicker) d_->OnClosePicker(d_);
             });
         }
@@ -535,6 +549,11 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         const int k = e->key();
+        if (k == Qt::Key_Down && (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            e->accept();
+            d_->OpenPicker();  // as Alt+Down drops a list down
+            return;
+        }
         const bool taken = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Left || k == Qt::Key_Right ||
                            k == Qt::Key_Up || k == Qt::Key_Down || (k >= Qt::Key_0 && k <= Qt::Key_9);
         if (taken) {
@@ -557,6 +576,8 @@ protected:
 private:
     TDateEdit* d_;
     bool hooked_ = false;
+    QDate openedWith_;
+    bool chosen_ = false;
 };
 
 TDateEdit::TDateEdit() {

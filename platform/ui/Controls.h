@@ -130,7 +130,8 @@ private:
 class DateEditWidget;
 
 // A date field with a calendar popup. OnOpenPicker and OnClosePicker run at every opening
-// and closing of the popup, with or without a choice. It takes Enter, the arrows and digits.
+// and closing of the popup, with or without a choice. It takes Enter, the arrows and digits;
+// Alt+Down opens the popup. Every opening gives the popup's calendar the keyboard.
 class TDateEdit : public TControl {
 public:
     TDateEdit();

@@ -2,7 +2,8 @@
 # Focus and keys in the real program: no control keeps the focus after the date picker
 # closed while another window was active, the keypad's arrows switch pages on a focused tab
 # strip, the agency field stays entered while its context menu is open or the window is
-# inactive, and an agency longer than 32,767 characters survives a Save unchanged.
+# inactive, an agency longer than 32,767 characters survives a Save unchanged, and the date
+# picker takes the keys at every opening.
 # Today is pinned to Wednesday 11 September 2024 (cell 10, platoon B).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 command -v xmessage >/dev/null || { echo "missing tool: xmessage" >&2; exit 2; }
@@ -112,6 +113,32 @@ wait_until 10 "the Save" test "$ini" -nt "$E2E_TMP/before.ini"
 [[ $(grep '^Agency=' "$ini") == "Agency=$agency" ]] ||
   fail "the agency line changed: $(grep '^Agency=' "$ini" | wc -c) bytes instead of $((7 + ${#agency} + 1))"
 pass "a 40,000-character agency is written back unchanged by a Save"
+
+stop_program
+
+# ---- the picker by keys alone, three times in one window: Tab twice reaches its field (the
+# tab strip comes first), Alt+Down opens it, Left and Up move its calendar 8 days back, Return
+# picks the day and Escape keeps the picker's date. Each closing leaves no control focused.
+start_program '2024-09-11 10:00:00'
+expect_selected 2024-09-11
+focus_window
+selected=2024-09-11
+picker_round() {
+  local closing=$1 expected=$2 previous
+  previous=$(cell_of "$selected")
+  press Tab Tab alt+Down
+  wait_until 5 "the picker to open on Alt+Down" popup_open
+  press Left Up "$closing"
+  wait_until 5 "the picker to close on $closing" popup_closed
+  expect_selected "$expected" "$previous"
+  selected=$expected
+}
+picker_round Return 2024-09-03
+picker_round Escape 2024-09-03
+picker_round Return 2024-08-26
+press Right
+expect_selected 2024-08-27 "$(cell_of 2024-08-26)"
+pass "the picker took the arrows, Return and Escape at each of three openings; then the arrows moved the date"
 
 end_process "$OTHER_PID"
 program_running || fail "the program ended"

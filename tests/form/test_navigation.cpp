@@ -2,6 +2,7 @@
 // page changes and keys, and what each does to the selected and the remembered date.
 #include "support/FormFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -502,6 +504,60 @@ TEST_F(Navigation, FocusedPickerFieldTakesArrows) {
     // Page Down is not the field's: it goes on to the form.
     PressKey(Qt::Key_PageDown);
     EXPECT_EQ(CurDate, plat::Trunc(plat::IncMonth(start, 1)));
+}
+
+// Every opening of the picker (Alt+Down on the field) gives its calendar the keyboard, however
+// the picker was closed the time before (each close also takes the focus from the field): the
+// arrows move the calendar's day, and the way of closing picks it (Return, a click on the day)
+// or keeps the picker's date (Escape, another window activated).
+TEST_F(Navigation, EveryPickerOpeningTakesTheKeysHoweverItClosedBefore) {
+    StartForm();
+    const struct {
+        const char* what;
+        bool picks;
+        std::function<void()> close;
+    } ways[] = {
+        {"Return", true, [&] { PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+        {"Escape", false, [&] { PressKey(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); }},
+        {"a click on the day", true,
+         [&] {
+             auto* view = PickerCalendar()->findChild<QAbstractItemView*>();
+             ASSERT_NE(view, nullptr);
+             ClickAt(view->viewport(), view->visualRect(view->currentIndex()).center());
+         }},
+        {"another window activated", false,
+         [&] {
+             ActivateOtherWindow();
+             ActivateFormWindow();
+         }},
+    };
+    for (const auto& way : ways) {
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(std::string("closed by ") + way.what + ", opening " + std::to_string(opening));
+            const TDate before = F()->DateEd->Date();
+            F()->DateEd->SetFocus();  // as Tab would
+            ASSERT_TRUE(F()->DateEd->IsFocused());
+            PressKey(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(F()->DateEd->IsPickerOpen()) << "Alt+Down did not open the picker";
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && PickerCalendar()->isAncestorOf(focus))
+                << "the keyboard is with " << (focus ? focus->metaObject()->className() : "nothing");
+            PressKey(Qt::Key_Left);
+            PressKey(Qt::Key_Up);
+            EXPECT_EQ(PickerCalendar()->selectedDate(), plat::QDateFromDate(before - 8)) << "the arrows did not steer";
+            way.close();
+            Drain();
+            ASSERT_FALSE(F()->DateEd->IsPickerOpen());
+            const TDate expected = way.picks ? before - 8 : before;
+            EXPECT_EQ(F()->DateEd->Date(), expected) << "the picker's date";
+            EXPECT_EQ(CurDate, expected) << "the selected date";
+        }
+    }
+    // Closed, the picker leaves the arrows to the form.
+    const TDate selected = CurDate;
+    PressKey(Qt::Key_Right);
+    EXPECT_EQ(CurDate, selected + 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 // A focused push button takes Enter and Space (and clicks itself); the arrows go on to the form.

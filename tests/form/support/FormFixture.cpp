@@ -81,6 +81,9 @@ void FormTest::StartForm() {
 void FormTest::PressKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = MainForm->Window();
+    // While a popup is open the keyboard is its own: the keys go to the control focused inside
+    // it, else to the popup itself, as Qt's window routes them.
+    if (QWidget* popup = QApplication::activePopupWidget()) target = popup->focusWidget() ? popup->focusWidget() : popup;
     QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);

@@ -45,7 +45,8 @@ protected:
     // Selects the entry of the assignment list that reads assignment (no refresh follows).
     void SelectAssignment(const QString& assignment);
 
-    // A key press as the keyboard gives it: to the focused control first, then the form.
+    // A key press as the keyboard gives it: to the focused control first, then the form; while
+    // a popup is open, into the popup.
     // Kept by hand rather than QTest::keyClick, which takes the text from the key code (Shift+Tab
     // would bring a vertical tab, not the tab the tests give) and first presses Shift, Control,
     // Alt and Meta as keys of their own, which reach the form's key handler and repaint the grid.
