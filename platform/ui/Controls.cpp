@@ -23,7 +23,7 @@
 #include <QStylePainter>
 #include <QTimer>
 
-#include <limits>
+#include <algorithm>
 
 namespace plat {
 
@@ -392,8 +392,6 @@ void TColorComboBox::SetProperty(const QString& name, const QVariant& v) {
 class LineEditWidget : public QLineEdit {
 public:
     explicit LineEditWidget(TEdit* e) : e_(e) {
-        // Any text the settings can hold, not Qt's default maximum of 32,767 characters.
-        setMaxLength(std::numeric_limits<int>::max());
         // A focus change the field hears of only later (one made while its window was
         // inactive) is caught up when the application's focus moves again.
         connect(qApp, &QApplication::focusChanged, this, [this] { Follow(); });
@@ -434,6 +432,7 @@ private:
 
 TEdit::TEdit() {
     edit_ = new LineEditWidget(this);
+    usualMaxLength_ = edit_->maxLength();
     SetWidget(edit_);
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setGraphicsEffect(new QGraphicsOpacityEffect(edit_));
@@ -443,7 +442,16 @@ TEdit::TEdit() {
 TEdit::~TEdit() { edit_->Detach(); }
 
 QString TEdit::Text() const { return edit_->text(); }
-void TEdit::SetText(const QString& t) { edit_->setText(t); }
+
+// What the user types or pastes is cut at Qt's usual maximum of 32,767 characters, as in any
+// line edit: a line edit lays out and draws its whole text at every repaint, so megabytes
+// pasted by mistake would keep the program busy for as long as the field shows. A text the
+// program sets is never cut: it raises the maximum to its own length, so a longer text read
+// from a file comes back out unchanged.
+void TEdit::SetText(const QString& t) {
+    edit_->setMaxLength(std::max(usualMaxLength_, int(t.size())));
+    edit_->setText(t);
+}
 QString TEdit::TextPrompt() const { return edit_->placeholderText(); }
 void TEdit::SetTextPrompt(const QString& t) { edit_->setPlaceholderText(t); }
 

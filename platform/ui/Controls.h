@@ -102,7 +102,9 @@ public:
 
 class LineEditWidget;
 
-// A one-line text field with a prompt, an opacity and enter/exit events.
+// A one-line text field with a prompt, an opacity and enter/exit events. It takes up to Qt's
+// usual 32,767 characters from the keyboard and the clipboard, or the length of the text last
+// set by the program when that is longer.
 class TEdit : public TControl {
 public:
     TEdit();
@@ -123,6 +125,7 @@ public:
 
 private:
     LineEditWidget* edit_;
+    int usualMaxLength_ = 0;
     TFontStyles style_ = 0;
     TAlphaColor fontColor_ = 0xFF000000;
 };

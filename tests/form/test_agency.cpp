@@ -1,10 +1,12 @@
 // The agency field on the Settings page: its enter and exit events follow real changes of the
-// focus within the window only, the text colour it reports is the one it draws, and it holds
-// any agency text the settings file can hold.
+// focus within the window only, the text colour it reports is the one it draws, it holds any
+// agency text the settings file can hold, and a paste of megabytes is cut as in a line edit.
 #include "support/FormFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
@@ -197,4 +199,53 @@ TEST_F(AgencyField, HoldsAnAgencyLongerThanQtsDefaultMaximum) {
     EXPECT_EQ(KeyLine(saved, "Agency"), line) << "the agency line changed";
     EXPECT_EQ(KeyLine(saved, "RDO"), QByteArray("RDO=B2"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// A paste of 10 MiB (ctrl+A, ctrl+V) is cut, as in any line edit, at the larger of Qt's usual
+// 32,767 characters and the length of the agency read from the file; what stays is kept as
+// pasted (line breaks and NULs too), the title shows it and Save writes it, with CR, LF and NUL
+// as spaces.
+TEST_F(AgencyField, PasteIsCutAtTheUsualMaximumOrTheStoredAgencysLength) {
+    QString stored;
+    for (int i = 0; stored.size() < 40000; ++i) stored += QStringLiteral("Engine %1 ").arg(i % 10);
+    stored.truncate(39999);
+    stored += QLatin1Char('.');
+    const struct {
+        const char* what;
+        QString stored;  // empty: no settings file
+        qsizetype kept;
+    } cases[] = {
+        {"the default agency", QString(), 32767},
+        {"a stored agency of 40,000 characters", stored, 40000},
+    };
+    QString pasted;
+    pasted.reserve(10 * 1024 * 1024 + 16);
+    const QString piece = QStringView(u"Station 4\r\n\u00e9quipe\0Z-", 20).toString();
+    while (pasted.size() < 10 * 1024 * 1024) pasted += piece;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.stored.isEmpty()) WriteSettings("[Config]\nAgency=" + c.stored.toUtf8() + "\n");
+        StartForm();
+        ShowSettings();
+        QApplication::clipboard()->setText(pasted);
+        F()->edAgency->SetFocus();
+        Drain();
+        ASSERT_TRUE(F()->edAgency->IsFocused());
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_V, Qt::ControlModifier);
+        const QString kept = pasted.left(c.kept);
+        EXPECT_EQ(F()->edAgency->Text().size(), c.kept);
+        EXPECT_TRUE(F()->edAgency->Text() == kept) << "not the start of the pasted text";
+        ClickAt(F()->bSave->Widget());
+        EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabCalendar);
+        EXPECT_TRUE(F()->lblToolbar1->Text() == kept) << "the title";
+        QString written = kept;
+        for (QChar& ch : written)
+            if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar(0)) ch = QLatin1Char(' ');
+        EXPECT_EQ(KeyLine(ReadSettingsBytes(), "Agency"), "Agency=" + written.toUtf8()) << "the saved agency";
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        plat::Application().Terminate();
+        ResetModuleState();
+        QFile::remove(SettingsPath());
+    }
 }
