@@ -1,17 +1,14 @@
 // The refresh cycle of the real window: RefreshCalendar(CurDate) on the form built
 // offscreen as the program builds it, in an empty home folder of its own.
+#include "OffscreenWindow.h"
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
 #include "platform/core/DateUtils.h"
-#include "platform/ui/Form.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -48,31 +45,12 @@ BENCHMARK(BM_RefreshAndPaint)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_SCALE_FACTOR", "1");
-    qputenv("QT_FONT_DPI", "96");
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "bench_refresh: no temporary folder\n");
-        return 1;
-    }
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-
-    QApplication app(argc, argv);
-    ResetModuleState();
-    plat::Application().CreateForm(MainForm);
-    plat::Application().CreateRecordedForm();
-    QApplication::processEvents();
-    if (!MainForm) {
-        std::fprintf(stderr, "bench_refresh: the window was not built\n");
-        return 1;
-    }
+    OffscreenWindow window("bench_refresh", argc, argv);
+    if (!window.Build()) return 1;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    plat::Application().Terminate();
     return 0;
 }

@@ -104,3 +104,18 @@ printf '%-34s %12s   goal %-8s %s\n' "start-up ms, program / minimal" "$a_ms / $
 printf '%-34s %12s   goal %-8s %s\n' "  start-up time ratio" "$time_ratio" "<= 1.25" "$(verdict "$time_ratio" 1.25)"
 printf '%-34s %12s   goal %-8s %s\n' "peak KiB, program / minimal" "$a_kb / $b_kb" "" ""
 printf '%-34s %12s   goal %-8s %s\n' "  peak memory ratio" "$mem_ratio" "<= 1.3" "$(verdict "$mem_ratio" 1.3)"
+
+# ---- A paste of 10 MiB into the agency field (the real window offscreen, ctrl+A ctrl+V): the
+# CPU time of the paste, the CPU time of the 5 s after it (the field focused, its cursor
+# blinking; the program should be idle) and a Save then. One run; the figures are not medians.
+[ -x "$bench/bench_paste" ] || { echo "run-bench: $bench/bench_paste is missing" >&2; exit 1; }
+paste=$("$bench/bench_paste" 5 2>"$work/paste.err") ||
+  { echo "run-bench: bench_paste failed" >&2; cat "$work/paste.err" >&2; exit 1; }
+paste_figure() { sed -E "s/.*(^| )$1=([0-9.]+).*/\2/" <<<"$paste"; }
+printf '%-34s %12s   goal %-8s %s\n' "10 MiB pasted: characters kept" "$(paste_figure length)" "" ""
+printf '%-34s %12s   goal %-8s %s\n' "  the paste (CPU s)" "$(paste_figure paste_cpu_s)" "<= 0.5" \
+  "$(verdict "$(paste_figure paste_cpu_s)" 0.5)"
+printf '%-34s %12s   goal %-8s %s\n' "  the 5 s after it (CPU s)" "$(paste_figure after_cpu_s)" "<= 0.25" \
+  "$(verdict "$(paste_figure after_cpu_s)" 0.25)"
+printf '%-34s %12s   goal %-8s %s\n' "  a Save then (ms)" "$(paste_figure save_ms)" "<= 200" \
+  "$(verdict "$(paste_figure save_ms)" 200)"
