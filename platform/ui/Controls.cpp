@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -621,7 +622,15 @@ void TDateEdit::OpenPicker() {
         cal->setFirstDayOfWeek(edit_->firstDay);
         cal->setSelectedDate(edit_->date());
     }
-    popup->move(edit_->mapToGlobal(QPoint(0, edit_->height())));
+    // Below the field, or above it where the screen ends below; within the screen's width.
+    const QSize size = popup->sizeHint();
+    QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
+    if (const QScreen* screen = edit_->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + size.height() > room.bottom() + 1) at.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())));
+    }
+    popup->move(at);
     popup->show();
 }
 

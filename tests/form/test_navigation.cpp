@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 
@@ -506,10 +507,10 @@ TEST_F(Navigation, FocusedPickerFieldTakesArrows) {
     EXPECT_EQ(CurDate, plat::Trunc(plat::IncMonth(start, 1)));
 }
 
-// Every opening of the picker (Alt+Down on the field) gives its calendar the keyboard, however
-// the picker was closed the time before (each close also takes the focus from the field): the
-// arrows move the calendar's day, and the way of closing picks it (Return, a click on the day)
-// or keeps the picker's date (Escape, another window activated).
+// Every opening of the picker (Alt+Down on the field) shows it within the screen and gives its
+// calendar the keyboard, however the picker was closed the time before (each close also takes
+// the focus from the field): the arrows move the calendar's day, and the way of closing picks
+// it (Return, a click on the day) or keeps the picker's date (Escape, another window activated).
 TEST_F(Navigation, EveryPickerOpeningTakesTheKeysHoweverItClosedBefore) {
     StartForm();
     const struct {
@@ -531,6 +532,10 @@ TEST_F(Navigation, EveryPickerOpeningTakesTheKeysHoweverItClosedBefore) {
              ActivateFormWindow();
          }},
     };
+    // The window stands at the foot of its screen: the picker opens above its field.
+    QWidget* win = F()->Window();
+    win->move(win->x(), win->screen()->availableGeometry().bottom() - win->frameGeometry().height());
+    Drain();
     for (const auto& way : ways) {
         for (int opening = 1; opening <= 3; ++opening) {
             SCOPED_TRACE(std::string("closed by ") + way.what + ", opening " + std::to_string(opening));
@@ -539,6 +544,11 @@ TEST_F(Navigation, EveryPickerOpeningTakesTheKeysHoweverItClosedBefore) {
             ASSERT_TRUE(F()->DateEd->IsFocused());
             PressKey(Qt::Key_Down, Qt::AltModifier);
             ASSERT_TRUE(F()->DateEd->IsPickerOpen()) << "Alt+Down did not open the picker";
+            QWidget* popup = F()->DateEd->PickerWidget();
+            const QRect screen = popup->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(popup->frameGeometry()))
+                << "the picker reaches off the screen: " << popup->frameGeometry().y() << "+"
+                << popup->frameGeometry().height() << " of " << screen.height();
             QWidget* focus = QApplication::focusWidget();
             EXPECT_TRUE(focus && PickerCalendar()->isAncestorOf(focus))
                 << "the keyboard is with " << (focus ? focus->metaObject()->className() : "nothing");
