@@ -20,11 +20,12 @@ QFont StyledFont(const QFont& base, TFontStyles style) {
     return f;
 }
 
-QFont LayoutFont(const QFont& base, float size, TFontStyles style) {
+QFont LayoutFont(const QFont& base, float size, TFontStyles style, int dpi) {
     QFont f = StyledFont(base, style);
     f.setPixelSize(1);  // clears any point size
-    // Fractional pixel sizes: a point is 1/72 inch, a layout unit 1/96 inch.
-    f.setPointSizeF(ClampFontSize(size) * 72.0 / 96.0);
+    // A size in points keeps its fraction (a pixel size is whole): a point is 1/72 inch and
+    // the device draws dpi layout units to the inch, so the font comes out size units high.
+    f.setPointSizeF(ClampFontSize(size) * 72.0 / dpi);
     return f;
 }
 
@@ -48,7 +49,7 @@ void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTex
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    p.setFont(LayoutFont(base, ts.FontSize, ts.FontStyle));
+    p.setFont(LayoutFont(base, ts.FontSize, ts.FontStyle, p.device()->logicalDpiY()));
     p.setPen(ToQColor(ts.FontColor));
     QTextOption opt(ToQt(ts.HorzAlign, ts.VertAlign));
     opt.setWrapMode(ts.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -206,7 +207,8 @@ private:
 
 TLabel::TLabel() {
     SetWidget(new LabelWidget(this));
-    ts_.FontSize = float(QFont().pointSizeF() * 96.0 / 72.0);
+    // The look's own size, in layout units at the font resolution of the screen.
+    ts_.FontSize = float(QFont().pointSizeF() * widget_->logicalDpiY() / 72.0);
     ts_.WordWrap = true;
     ts_.HorzAlign = TTextAlign::Leading;
 }

@@ -18,8 +18,9 @@ struct TTextSettings {
 void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTextSettings& ts, const QFont& base);
 // The font with the style's weight, slant, underline and strike-out.
 QFont StyledFont(const QFont& base, TFontStyles style);
-// A font of the given family with a size in layout units (device-independent pixels).
-QFont LayoutFont(const QFont& base, float size, TFontStyles style);
+// A font of the given family with a size in layout units (device-independent pixels), for a
+// device of that logical resolution (dots per inch), which turns points into layout units.
+QFont LayoutFont(const QFont& base, float size, TFontStyles style, int dpi);
 
 class TRectangle : public TControl {
 public:

@@ -2,6 +2,13 @@
 // six-by-seven cell grid, a window too short for the grid, and the order of start-up.
 #include "support/FormFixture.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <string>
 #include <vector>
 
 using namespace plat;
@@ -160,6 +167,87 @@ TEST_F(LayoutTest, WindowTooShortForTheGridShowsNoCellAndFailsNothing) {
     EXPECT_GT(CellRect(0)->Widget()->height(), 0);
     EXPECT_GT(CellRect(41)->Widget()->height(), 0);
     EXPECT_NEAR(DayNumber(10)->FontSize(), DayFontSize, 0.01);
+}
+
+// ---- font sizes at every font resolution
+
+namespace {
+
+// The height of the ink of a colour in a picture, in layout units: from the first row that
+// holds a pixel close to it to the last; 0 when none does.
+double InkHeight(const QImage& img, QRgb ink) {
+    int first = -1, last = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(ink)) + std::abs(qGreen(p) - qGreen(ink)) + std::abs(qBlue(p) - qBlue(ink)) <
+                200) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    return first < 0 ? 0 : (last - first + 1) / img.devicePixelRatio();
+}
+
+// Set in a child run of the test below: the file that the child writes its figures to.
+constexpr char kInkFile[] = "PELORAND_TEST_INK_FILE";
+
+}  // namespace
+
+// A font size in layout units is drawn that many layout units high whatever font resolution
+// the desktop sets: a day number and the title are as high at 72, 120 and 144 dots per inch
+// as at 96. (Qt draws a resolution above 96 as 96 at a device pixel ratio; below 96 it is
+// the font resolution alone.) The resolution is read as the application starts, so each of
+// the others is measured by a child run of this test, started under a watchdog.
+TEST_F(LayoutTest, FontSizesAreDrawnInLayoutUnitsAtEveryFontResolution) {
+    StartForm();
+    ShowDate(D(2024, 6, 6));  // 18 June (cell 23) is a day of the month, not the selected one
+    TText* day = DayNumber(23);
+    ASSERT_EQ(day->Text(), QStringLiteral("18"));
+    ASSERT_GT(day->FontSize(), 20.0f);
+    const QWidget* window = F()->Window();
+    const double dpi = window->logicalDpiY() * window->devicePixelRatioF();
+    const double dayInk = InkHeight(CellRect(23)->Widget()->grab().toImage(), ToQColor(day->Color()).rgb());
+    const double titleInk = InkHeight(F()->lblToolbar1->Widget()->grab().toImage(),
+                                   ToQColor(F()->lblToolbar1->FontColor()).rgb());
+    EXPECT_GT(dayInk, 0);
+    EXPECT_GT(titleInk, 0);
+
+    if (qEnvironmentVariableIsSet(kInkFile)) {  // a child run: the parent compares
+        QFile out(qEnvironmentVariable(kInkFile));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::number(dpi) + ' ' + QByteArray::number(dayInk) + ' ' + QByteArray::number(titleInk));
+        return;
+    }
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name());
+    for (int childDpi : {72, 120, 144}) {
+        SCOPED_TRACE(childDpi);
+        const QString file = HomeDir() + QStringLiteral("/ink-%1").arg(childDpi);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(childDpi));
+        env.insert(QString::fromLatin1(kInkFile), file);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        if (!child.waitForFinished(60000)) {  // a watchdog against a child that hangs
+            child.kill();
+            child.waitForFinished(10000);
+            ADD_FAILURE() << "the child run did not end";
+            continue;
+        }
+        const QByteArray log = child.readAll();
+        ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << log.toStdString();
+        const QList<QByteArray> figures = in.readAll().split(' ');
+        ASSERT_EQ(figures.size(), 3);
+        EXPECT_DOUBLE_EQ(figures[0].toDouble(), childDpi) << "the child did not run at that resolution";
+        EXPECT_NEAR(figures[1].toDouble(), dayInk, 1) << "day number at " << dpi << " dpi: " << dayInk;
+        EXPECT_NEAR(figures[2].toDouble(), titleInk, 1) << "title at " << dpi << " dpi: " << titleInk;
+    }
 }
 
 // ---- start-up order: creation, a layout pass before the window shows, one more on showing
