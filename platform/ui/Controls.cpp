@@ -44,6 +44,20 @@ void UseOwnSurface(QWidget* w, TAlphaColor text) {
 
 // ---------------------------------------------------------------- TButton
 
+// Shows that a control without a frame of its own has the keyboard focus: a dark ring inside
+// a thin light one, so one of the two stands out on any colour behind the control.
+static void DrawFocusRing(QPainter& p, const QRectF& r, double radius) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+    const double inner = std::max(0.0, radius - 1.5);
+    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), inner, inner);
+    p.restore();
+}
+
 class PushButtonWidget : public QPushButton {
 public:
     explicit PushButtonWidget(TButton* b) : b_(b) {
@@ -77,6 +91,8 @@ protected:
         else if (hasFocus()) s = TButton::TState::Focused;
         if (auto c = b_->ShownColor(s)) opt.palette.setColor(QPalette::ButtonText, ToQColor(*c));
         p.drawControl(QStyle::CE_PushButton, opt);
+        // A flat button has no frame for the look to mark the focus on.
+        if (isFlat() && hasFocus()) DrawFocusRing(p, QRectF(rect()), 4);
     }
 
 private:
@@ -194,11 +210,7 @@ protected:
         const double x = isChecked() ? r.right() - 2 - d : r.left() + 2;
         p.setBrush(pal.color(QPalette::Base));
         p.drawEllipse(QRectF(x, r.top() + 2, d, d));
-        if (hasFocus()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rad + 1, rad + 1);
-        }
+        if (hasFocus()) DrawFocusRing(p, QRectF(rect()), rad + 1);
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (PlainKey(e) && e->key() == Qt::Key_Space) QAbstractButton::keyPressEvent(e);

@@ -723,3 +723,70 @@ TEST_F(PagesTest, SettingsTabCaptionStaysRegularWhileTheOthersTurnBoldWhenShown)
         EXPECT_EQ(page->ShownStyle(false), plat::TFontStyles(0));
     }
 }
+
+// ---------------------------------------------------------------- the keyboard focus
+
+// A Tab walk round each page's focus chain, on the default white background and on dark
+// ones: every stop shows that it has the focus, so the window looks different from the page
+// with no focus and from every other stop. The chain keeps its order.
+TEST_F(PagesTest, EveryTabStopShowsTheFocusOnLightAndDarkBackgrounds) {
+    StartForm();
+    QWidget* strip = F()->tabCtrl->TabStripWidget();
+    const struct {
+        plat::TTabItem* page;
+        std::vector<QWidget*> chain;  // the stops in Tab order, from the tab strip on
+    } pages[] = {
+        {F()->tabCalendar, {strip, F()->DateEd->Widget(), F()->bToday->Widget(), F()->bPrev->Widget(),
+                            F()->bNext->Widget()}},
+        {F()->tabSettings,
+         {strip, F()->sbBack2->Widget(), F()->bSave->Widget(), F()->bAPlt->Widget(), F()->bBPlt->Widget(),
+          F()->bLdTr->Widget(), F()->bXPlt->Widget(), F()->cbPlt->Widget(), F()->swDebitDays->Widget(),
+          F()->swPaydays->Widget(), F()->bBkGr->Widget(), F()->edAgency->Widget()}},
+        {HelpPage(), {strip, F()->sbBack3->Widget()}},
+        {F()->tabAbout, {strip, F()->sbBack4->Widget(), F()->sbHelp1->Widget(), F()->sbHelp2->Widget()}},
+    };
+    // The strongest difference of one pixel between two pictures of the window, summed over
+    // red, green and blue: 0 for equal pictures, 765 for black against white.
+    auto difference = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max(most, std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                                          std::abs(qBlue(p) - qBlue(q)));
+            }
+        return most;
+    };
+    constexpr int kVisible = 150;  // a difference the eye sees at once, not a shade of anti-aliasing
+    QWidget* window = F()->Window();
+    for (plat::TAlphaColor background : {kWhite, kNavy, kBlack}) {
+        SCOPED_TRACE(QString::number(background, 16).toStdString());
+        BkGrColor = background;
+        RefreshCalendar(CurDate);
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.page->Name().toStdString());
+            Show(p.page);
+            window->setFocus(Qt::OtherFocusReason);
+            Drain();
+            ASSERT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == window);
+            const QImage none = window->grab().toImage();
+            std::vector<QWidget*> walked;
+            std::vector<QImage> shown;
+            // Round the chain once and one step further, back to its first stop.
+            for (size_t step = 0; step <= p.chain.size(); ++step) {
+                PressKey(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                walked.push_back(QApplication::focusWidget());
+                shown.push_back(window->grab().toImage());
+            }
+            std::vector<QWidget*> expected = p.chain;
+            expected.push_back(p.chain.front());
+            ASSERT_EQ(walked, expected) << "the Tab order changed";
+            for (size_t i = 0; i < p.chain.size(); ++i) {
+                SCOPED_TRACE(p.chain[i]->metaObject()->className() + std::string(" at stop ") + std::to_string(i));
+                EXPECT_GE(difference(shown[i], none), kVisible) << "the focus does not show";
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_GE(difference(shown[i], shown[j]), kVisible) << "looks like stop " << j;
+            }
+        }
+    }
+}
