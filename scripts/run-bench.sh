@@ -119,3 +119,15 @@ printf '%-34s %12s   goal %-8s %s\n' "  the 5 s after it (CPU s)" "$(paste_figur
   "$(verdict "$(paste_figure after_cpu_s)" 0.25)"
 printf '%-34s %12s   goal %-8s %s\n' "  a Save then (ms)" "$(paste_figure save_ms)" "<= 200" \
   "$(verdict "$(paste_figure save_ms)" 200)"
+
+# Soak: 50,000 key presses and clicks on the real window (offscreen, with the paints they lead
+# to) after 5,000 of warm-up; the growth of the heap in use and of the resident set over the
+# 50,000, each against its goal of 1 MiB.
+[ -x "$bench/bench_soak" ] || { echo "run-bench: $bench/bench_soak is missing (build with -DPELORAND_BENCH=ON)" >&2; exit 1; }
+soak=$("$bench/bench_soak" --warmup=5000 --steps=50000 2>"$work/soak.err") ||
+  { echo "run-bench: bench_soak failed" >&2; cat "$work/soak.err" >&2; exit 1; }
+soak_heap=$(echo "$soak" | sed -nE 's/.*heap_growth_kib=(-?[0-9.]+).*/\1/p')
+soak_rss=$(echo "$soak" | sed -nE 's/.*rss_growth_kib=(-?[0-9.]+).*/\1/p')
+growth() { awk -v v="$1" 'BEGIN { printf "%+.1f", v }'; }
+printf '%-34s %12s   goal %-8s %s\n' "soak, 50,000 steps: heap KiB" "$(growth "$soak_heap")" "<= +1024" "$(verdict "$soak_heap" 1024)"
+printf '%-34s %12s   goal %-8s %s\n' "  resident set KiB" "$(growth "$soak_rss")" "<= +1024" "$(verdict "$soak_rss" 1024)"

@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -67,6 +69,10 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::PaletteChange) palettes_.clear();  // the palette they build on changed
+        return QPushButton::event(e);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (PlainKey(e) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
             e->accept();
@@ -89,14 +95,34 @@ protected:
         if (isDown()) s = TButton::TState::Pressed;
         else if (underMouse()) s = TButton::TState::Hot;
         else if (hasFocus()) s = TButton::TState::Focused;
-        if (auto c = b_->ShownColor(s)) opt.palette.setColor(QPalette::ButtonText, ToQColor(*c));
+        opt.palette = PaletteFor(b_->ShownColor(s));
         p.drawControl(QStyle::CE_PushButton, opt);
         // A flat button has no frame for the look to mark the focus on.
         if (isFlat() && hasFocus()) DrawFocusRing(p, QRectF(rect()), 4);
     }
 
 private:
+    // The palette the text is drawn with in a colour: the button's own with that text colour.
+    // One is made for each colour when it is first drawn and kept for the next time: the style
+    // keeps what it has drawn for a palette, so a palette made anew whenever the colour changes
+    // (or at every paint) would be drawn and kept again each time. The few colours drawn last
+    // are kept, the least recent make room for a new one.
+    QPalette PaletteFor(std::optional<TAlphaColor> c) {
+        auto it = std::find_if(palettes_.begin(), palettes_.end(), [&](const auto& e) { return e.first == c; });
+        if (it != palettes_.end()) {
+            std::rotate(it, it + 1, palettes_.end());  // now the most recent
+            return palettes_.back().second;
+        }
+        QPalette pal = palette();
+        if (c) pal.setColor(QPalette::ButtonText, ToQColor(*c));
+        if (palettes_.size() == kKeptPalettes) palettes_.erase(palettes_.begin());
+        palettes_.emplace_back(c, pal);
+        return pal;
+    }
+
+    static constexpr size_t kKeptPalettes = 8;
     TButton* b_;
+    std::vector<std::pair<std::optional<TAlphaColor>, QPalette>> palettes_;
 };
 
 TButton::TButton() : TButton(false) {}
@@ -112,11 +138,13 @@ QString TButton::Text() const { return button_->text(); }
 void TButton::SetText(const QString& t) { button_->setText(t); }
 
 void TButton::SetFontColor(TAlphaColor c) {
+    if (fontColor_ == c) return;
     fontColor_ = c;
     button_->update();
 }
 
 void TButton::SetFontColorForState(TState s, TAlphaColor c) {
+    if (stateColors_[size_t(s)] == c) return;
     stateColors_[size_t(s)] = c;
     button_->update();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/SysUtils.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -413,6 +414,37 @@ TEST_F(PagesTest, DarkBackgroundChosenInTheListRecoloursThePagesAtTheNextRefresh
     EXPECT_EQ(F()->sbHelp2->FontColor().value_or(0), kBlue);
     EXPECT_EQ(F()->rectSettings->FillColor(), kNavy);
     EXPECT_EQ(F()->rectAbout->FillColor(), kNavy);
+}
+
+// A button's caption is drawn in the colour of its state: at once when the colour changes,
+// also when a colour comes back that it showed before.
+TEST_F(PagesTest, CaptionsAreDrawnInTheColourOfTheirState) {
+    StartForm();
+    constexpr plat::TAlphaColor kLime = 0xFF00FF00;
+    auto drawn = [](plat::TButton* b, plat::TAlphaColor c) {
+        return InkColumns(b->Widget()->grab().toImage(), plat::ToQColor(c).rgb());
+    };
+    const struct {
+        plat::TAlphaColor chosen, before;
+    } choices[] = {{kLime, kRed}, {kRed, kLime}, {kLime, kRed}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(QString::number(c.chosen, 16).toStdString());
+        Press(F()->bAPlt);
+        F()->ccbColor->SetColor(c.chosen);
+        CloseColourList();
+        EXPECT_GT(drawn(F()->bAPlt, c.chosen), 0);
+        EXPECT_EQ(drawn(F()->bAPlt, c.before), 0);
+    }
+    // Today, while another day is selected: blue while held down, black otherwise.
+    Show(F()->tabCalendar);
+    ShowDate(D(2024, 6, 6));
+    auto* today = static_cast<QAbstractButton*>(F()->bToday->Widget());
+    for (bool down : {true, false, true, false}) {
+        SCOPED_TRACE(down);
+        today->setDown(down);
+        EXPECT_EQ(drawn(F()->bToday, kBlue) > 0, down);
+        EXPECT_EQ(drawn(F()->bToday, kBlack) > 0, !down);
+    }
 }
 
 // ---------------------------------------------------------------- the agency field
