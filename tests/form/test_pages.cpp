@@ -763,19 +763,24 @@ TEST_F(PagesTest, SettingsTabCaptionStaysRegularWhileTheOthersTurnBoldWhenShown)
 // with no focus and from every other stop. The chain keeps its order.
 TEST_F(PagesTest, EveryTabStopShowsTheFocusOnLightAndDarkBackgrounds) {
     StartForm();
-    QWidget* strip = F()->tabCtrl->TabStripWidget();
     const struct {
         plat::TTabItem* page;
-        std::vector<QWidget*> chain;  // the stops in Tab order, from the tab strip on
+        std::vector<QString> chain;  // the stops in Tab order, from the tab strip on
     } pages[] = {
-        {F()->tabCalendar, {strip, F()->DateEd->Widget(), F()->bToday->Widget(), F()->bPrev->Widget(),
-                            F()->bNext->Widget()}},
+        {F()->tabCalendar, {"strip", "DateEd", "bToday", "bPrev", "bNext"}},
         {F()->tabSettings,
-         {strip, F()->sbBack2->Widget(), F()->bSave->Widget(), F()->bAPlt->Widget(), F()->bBPlt->Widget(),
-          F()->bLdTr->Widget(), F()->bXPlt->Widget(), F()->cbPlt->Widget(), F()->swDebitDays->Widget(),
-          F()->swPaydays->Widget(), F()->bBkGr->Widget(), F()->edAgency->Widget()}},
-        {HelpPage(), {strip, F()->sbBack3->Widget()}},
-        {F()->tabAbout, {strip, F()->sbBack4->Widget(), F()->sbHelp1->Widget(), F()->sbHelp2->Widget()}},
+         {"strip", "sbBack2", "bSave", "bAPlt", "bBPlt", "bLdTr", "bXPlt", "cbPlt", "swDebitDays", "swPaydays", "bBkGr",
+          "edAgency"}},
+        {HelpPage(), {"strip", "sbBack3"}},
+        {F()->tabAbout, {"strip", "sbBack4", "sbHelp1", "sbHelp2"}},
+    };
+    // The name of the stop that has the focus.
+    auto focused = [&]() -> QString {
+        QWidget* w = QApplication::focusWidget();
+        if (w && w == F()->tabCtrl->TabStripWidget()) return QStringLiteral("strip");
+        for (int i = 0; i < F()->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<plat::TControl*>(F()->Components(i)); c && w && c->Widget() == w) return c->Name();
+        return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("nothing");
     };
     // The strongest difference of one pixel between two pictures of the window, summed over
     // red, green and blue: 0 for equal pictures, 765 for black against white.
@@ -802,22 +807,22 @@ TEST_F(PagesTest, EveryTabStopShowsTheFocusOnLightAndDarkBackgrounds) {
             Drain();
             ASSERT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == window);
             const QImage none = window->grab().toImage();
-            std::vector<QWidget*> walked;
+            std::vector<QString> walked;
             std::vector<QImage> shown;
             // Round the chain once and one step further, back to its first stop.
             for (size_t step = 0; step <= p.chain.size(); ++step) {
                 PressKey(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-                walked.push_back(QApplication::focusWidget());
+                walked.push_back(focused());
                 shown.push_back(window->grab().toImage());
             }
-            std::vector<QWidget*> expected = p.chain;
+            std::vector<QString> expected = p.chain;
             expected.push_back(p.chain.front());
             ASSERT_EQ(walked, expected) << "the Tab order changed";
             for (size_t i = 0; i < p.chain.size(); ++i) {
-                SCOPED_TRACE(p.chain[i]->metaObject()->className() + std::string(" at stop ") + std::to_string(i));
+                SCOPED_TRACE(p.chain[i].toStdString());
                 EXPECT_GE(difference(shown[i], none), kVisible) << "the focus does not show";
                 for (size_t j = 0; j < i; ++j)
-                    EXPECT_GE(difference(shown[i], shown[j]), kVisible) << "looks like stop " << j;
+                    EXPECT_GE(difference(shown[i], shown[j]), kVisible) << "looks like " << p.chain[j].toStdString();
             }
         }
     }
