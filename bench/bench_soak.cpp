@@ -5,13 +5,11 @@
 //
 // Keys go to the focused control first, as the keyboard delivers them; clicks enter through
 // the window system's queue, so the controls see the mouse come, press, release and leave.
+#include "OffscreenWindow.h"
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
-#include "platform/ui/Form.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -123,27 +121,11 @@ long Argument(int argc, char** argv, const char* name, long fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_SCALE_FACTOR", "1");
-    qputenv("QT_FONT_DPI", "96");
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "bench_soak: no temporary folder\n");
-        return 1;
-    }
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     const long warmup = Argument(argc, argv, "--warmup", 5000);
     const long steps = Argument(argc, argv, "--steps", 50000);
 
-    QApplication app(argc, argv);
-    ResetModuleState();
-    plat::Application().CreateForm(MainForm);
-    plat::Application().CreateRecordedForm();
-    if (!MainForm) {
-        std::fprintf(stderr, "bench_soak: the window was not built\n");
-        return 1;
-    }
+    OffscreenWindow window("bench_soak", argc, argv);
+    if (!window.Build()) return 1;
     QApplication::setActiveWindow(MainForm->Window());
     Settle();
 
