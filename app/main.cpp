@@ -2,6 +2,7 @@
 // that escapes start-up is reported on standard error and ends the program with status 1.
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
+#include "platform/core/PathBytes.h"
 #include "platform/core/SysUtils.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ QString Escaped(const QString& s) {
 
 void Report(const QString& className, const QString& message) {
     QString text = QStringLiteral("Pelorand: %1: %2\n").arg(className, Escaped(message));
-    if (!IniFileName.isEmpty()) text += QStringLiteral("Settings file: %1\n").arg(Escaped(IniFileName));
+    if (!IniFileName.isEmpty())
+        text += QStringLiteral("Settings file: %1\n").arg(Escaped(plat::PathDisplay(IniFileName)));
     std::fputs(text.toLocal8Bit().constData(), stderr);
 }
 

@@ -2,9 +2,10 @@
 
 #include "platform/core/SysUtils.h"
 
+#include "platform/core/PathBytes.h"
+#include "platform/core/Paths.h"
 #include "platform/core/RegularFile.h"
 
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -87,7 +88,11 @@ QString OneLine(const QString& s) {
     return out;
 }
 
-QString FullPath(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+// The file's full path as a message shows it (bytes that are not UTF-8 as \xHH).
+QString FullPath(const QString& fileName) {
+    const QString absolute = AbsolutePath(fileName);
+    return PathDisplay(absolute.isEmpty() ? fileName : absolute);
+}
 
 QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 

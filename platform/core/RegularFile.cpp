@@ -1,6 +1,7 @@
 #include "platform/core/RegularFile.h"
 
-#include <QFile>
+#include "platform/core/PathBytes.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -38,8 +39,9 @@ private:
     int fd_;
 };
 
-// Nothing (or nothing that is a file) there, as an open or a stat says it.
-bool Missing(int err) { return err == ENOENT || err == ENOTDIR || err == ELOOP; }
+// Nothing (or nothing that is a file) there, as an open or a stat says it; a path too long
+// for the system names nothing that could exist.
+bool Missing(int err) { return err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG; }
 
 // Reads the whole of an open regular file, at most limit bytes; a longer one gives
 // TooLarge. Reads on even when the size the file showed was wrong (a file that grew, a
@@ -207,7 +209,7 @@ int ReadAccessAcl(const QByteArray& path, QByteArray& acl) {
 
 RegularFileRead ReadRegularFile(const QString& fileName, qint64 maxSize) {
     if (fileName.isEmpty()) return {};
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = PathToBytes(fileName);
 
     // A first look, so that a device or a FIFO at the path is not even opened (opening a
     // device runs its driver). What the opened descriptor shows is what decides.
@@ -237,7 +239,7 @@ RegularFileRead ReadRegularFile(const QString& fileName, qint64 maxSize) {
 // them (mode 0400 became 0600), replaces whatever is at the path (a device included) and
 // does not sync the folder, hence this writer of our own.
 RegularFileReplace ReplaceRegularFile(const QString& fileName, const QByteArray& bytes) {
-    QByteArray path = QFile::encodeName(fileName);
+    QByteArray path = PathToBytes(fileName);
     int err = 0;
     if (!FollowLinks(path, err)) return Failure(err);
 

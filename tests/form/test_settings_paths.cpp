@@ -5,59 +5,34 @@
 #include "support/FormFixture.h"
 
 #include "platform/core/IniFile.h"
+#include "platform/core/PathBytes.h"
 #include "tests/support/PathThings.h"
+#include "tests/support/Watchdog.h"
 #include "platform/ui/Form.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 namespace {
-
-// Ends the whole test program when it is not called off in time: a Save that hangs on
-// the path fails instead of blocking the suite. The time is far above any real Save.
-class Watchdog {
-public:
-    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(60))
-        : thread_([this, what = std::move(what), limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "watchdog: %s did not return\n", what.c_str());
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 enum class AtStart { OpenError, Defaults };
 enum class AtSave { OpenError, CreateError, CreatesLinkTarget };
@@ -248,6 +223,107 @@ TEST_F(FormTest, SaveKeepsTheFilesPermissionBits) {
     ASSERT_EQ(::stat(Enc(SettingsPath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_TRUE(ReadSettingsBytes().contains("RDO=A2\nShowPaydays=0\n"));
+}
+
+// ---------------------------------------------------------------- the home folder's name and length
+
+// The names in a folder as the system holds them.
+std::vector<QByteArray> Entries(const QByteArray& folder) {
+    std::vector<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// A home folder named in Latin-1 ("caf" and the byte E9): its settings are read and Save
+// writes into it; no folder of another name is made beside it, and the report of a failed
+// start shows the name readably.
+TEST_F(FormTest, HomeWhoseNameIsNotUtf8IsTheHomeUsed) {
+    const QByteArray base = Enc(HomeDir());
+    const RemovedTree removed(base + "/caf\xE9");
+    const QByteArray home = base + "/caf\xE9";
+    const QByteArray folder = home + "/Documents/Pelorand";
+    const QByteArray file = folder + "/Pelorand.ini";
+    for (const QByteArray& p : {home, home + "/Documents", folder}) ASSERT_EQ(::mkdir(p.constData(), 0755), 0);
+    const auto write = [&](const QByteArray& bytes) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    const auto read = [&] {
+        QByteArray bytes(4096, '\0');
+        const int fd = ::open(file.constData(), O_RDONLY);
+        const ssize_t n = fd < 0 ? 0 : ::read(fd, bytes.data(), static_cast<size_t>(bytes.size()));
+        if (fd >= 0) ::close(fd);
+        bytes.truncate(std::max<ssize_t>(n, 0));
+        return bytes;
+    };
+    write("[Config]\nAgency=North Shore\nRDO=A2\n");
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+
+    StartForm();
+    EXPECT_EQ(F()->edAgency->Text(), QStringLiteral("North Shore"));
+    EXPECT_EQ(F()->cbPlt->Selected().value_or("<none>"), QStringLiteral("A2"));
+    EXPECT_EQ(plat::PathToBytes(IniFileName), file);
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    SelectAssignment(QStringLiteral("B5"));
+    Drain();
+    ClickAt(F()->bSave->Widget());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(read().contains("\nRDO=B5\n")) << read().toStdString();
+    EXPECT_EQ(Entries(base), std::vector<QByteArray>{"caf\xE9"}) << "a folder was made beside the home";
+
+    write("[Colors]\nBPlt=Reddish\n");
+    const ProgramRun run = RunProgram([&home] {
+        ::setenv("HOME", home.constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    });
+    if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.endsWith(QStringLiteral("Pelorand: EConvertError: 'Reddish' is not a valid integer value\n"
+                                                          "Settings file: %1/caf\\xE9/Documents/Pelorand/Pelorand.ini\n")
+                                               .arg(HomeDir())))
+        << run.standardError.toStdString();
+    EXPECT_EQ(Entries(base), std::vector<QByteArray>{"caf\xE9"});
+}
+
+// A home path so long (about 4,070 bytes) that the settings file's path passes the system's
+// limit on a path (PATH_MAX, 4,096 bytes with its end) while its folders stay within it:
+// no settings file can be there, so the start goes on with the defaults, and Save shows
+// the system's error and stays on the Settings page.
+TEST_F(FormTest, HomeSoLongThatNoSettingsFileFitsStartsWithTheDefaults) {
+    QByteArray home = Enc(HomeDir());
+    while (home.size() < 3800) home += '/' + QByteArray(200, 'h');
+    home += '/' + QByteArray(4070 - home.size() - 1, 'h');
+    ASSERT_EQ(home.size(), 4070);
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(home)));
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    const QString path = QString::fromUtf8(home) + QStringLiteral("/Documents/Pelorand/Pelorand.ini");
+    ASSERT_GE(path.size(), PATH_MAX);
+
+    StartForm();
+    ASSERT_NE(F(), nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(F()->edAgency->Text(), QStringLiteral("Quillmoor Fire Dept"));
+    EXPECT_EQ(F()->cbPlt->Selected().value_or("<none>"), QStringLiteral("RDO"));
+    EXPECT_EQ(IniFileName, path);
+    EXPECT_TRUE(QFileInfo(QString::fromUtf8(home) + "/Documents/Pelorand").isDir());
+
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    F()->edAgency->SetText(QStringLiteral("Harbor Rescue"));
+    Drain();
+    ClickAt(F()->bSave->Widget());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("Cannot create file \"%1\". File name too long").arg(path));
+    EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabSettings) << "the Settings page stays";
+    EXPECT_EQ(AgencyName, QStringLiteral("Quillmoor Fire Dept"));
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <string>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,3 +70,21 @@ inline bool MakeSparseFile(const QString& path, off_t size) {
     ::close(fd);
     return ok;
 }
+
+// Removes a folder and all it holds by the names' own bytes, which need not be UTF-8 (Qt's
+// removal takes them through UTF-8 and leaves such names behind); a link is removed, not
+// followed. Used when a test's folder holds such names; removed when it goes out of scope.
+class RemovedTree {
+public:
+    explicit RemovedTree(QByteArray path) : path_(std::move(path)) {}
+    RemovedTree(const RemovedTree&) = delete;
+    RemovedTree& operator=(const RemovedTree&) = delete;
+    ~RemovedTree() {
+        ::nftw(
+            path_.constData(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p), 0; }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+
+private:
+    QByteArray path_;
+};

@@ -5,7 +5,6 @@
 #include "platform/ui/Links.h"
 
 #include <QApplication>
-#include <QProcessEnvironment>
 #include <QProcess>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -13,6 +12,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <cstdlib>
 
 void FormTest::SetUp() {
     ASSERT_TRUE(home_.isValid());
@@ -45,17 +46,22 @@ QByteArray FormTest::ReadSettingsBytes() const {
     return f.readAll();
 }
 
-FormTest::ProgramRun FormTest::RunProgram() const {
+FormTest::ProgramRun FormTest::RunProgram(const std::function<void()>& inChild) const {
     ProgramRun r;
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../pelorand");
     if (!QFileInfo(program).isExecutable()) return r;
     r.built = true;
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), HomeDir());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), HomeDir() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.setProcessEnvironment(env);
+    // The environment is set in the child, where it is bytes: QProcessEnvironment would take
+    // each value through UTF-8.
+    const QByteArray home = QFile::encodeName(HomeDir());
+    const QByteArray config = home + "/.config";
+    run.setChildProcessModifier([&home, &config, &inChild] {
+        ::setenv("HOME", home.constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (inChild) inChild();
+    });
     run.start(program, {});
     r.ended = run.waitForFinished(60000);
     if (!r.ended) {
@@ -65,7 +71,8 @@ FormTest::ProgramRun FormTest::RunProgram() const {
     }
     r.normalExit = run.exitStatus() == QProcess::NormalExit;
     r.exitCode = run.exitCode();
-    r.standardError = QString::fromLocal8Bit(run.readAllStandardError());
+    r.standardErrorBytes = run.readAllStandardError();
+    r.standardError = QString::fromUtf8(r.standardErrorBytes);
     return r;
 }
 

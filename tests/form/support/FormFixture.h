@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -28,14 +29,17 @@ protected:
     // The real program, built beside the tests' folder, started in this test's home folder
     // on the offscreen display. It is waited for at most a minute (a watchdog against a
     // start that hangs, not a speed goal) and killed when it has not ended by then.
+    // inChild runs in the program's process just before it starts: it may change the
+    // environment (as bytes, which need not be UTF-8) or the process's user.
     struct ProgramRun {
         bool built = false;  // false: there is no program to run
         bool ended = false;
         bool normalExit = false;
         int exitCode = -1;
-        QString standardError;
+        QString standardError;         // decoded as UTF-8
+        QByteArray standardErrorBytes;  // as written
     };
-    ProgramRun RunProgram() const;
+    ProgramRun RunProgram(const std::function<void()>& inChild = {}) const;
 
     // Builds the window as the program does (creation, layout, first showing).
     void StartForm();
