@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <langinfo.h>
 
 namespace {
 
@@ -23,11 +24,14 @@ QString Escaped(const QString& s) {
     return out;
 }
 
+// Standard error in the locale's own encoding, as the terminal shows it.
+void ReportText(const QString& text) { std::fputs(plat::EncodeToCodeset(text, nl_langinfo(CODESET)).constData(), stderr); }
+
 void Report(const QString& className, const QString& message) {
     QString text = QStringLiteral("Pelorand: %1: %2\n").arg(className, Escaped(message));
     if (!IniFileName.isEmpty())
         text += QStringLiteral("Settings file: %1\n").arg(Escaped(plat::PathDisplay(IniFileName)));
-    std::fputs(text.toLocal8Bit().constData(), stderr);
+    ReportText(text);
 }
 
 }  // namespace

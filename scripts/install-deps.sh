@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils libfaketime desktop-file-utils appstream
   fonts-dejavu-core
+  locales libc-l10n
 )
 
 missing=()

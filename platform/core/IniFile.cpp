@@ -94,7 +94,7 @@ QString FullPath(const QString& fileName) {
     return PathDisplay(absolute.isEmpty() ? fileName : absolute);
 }
 
-QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString SystemReason(int err) { return SystemErrorMessage(err); }
 
 const QString kNotRegular = QStringLiteral("Not a regular file");
 

@@ -1,6 +1,11 @@
 #include "platform/core/SysUtils.h"
 
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace plat {
@@ -86,5 +91,57 @@ bool TryStrToInt64(const QString& text, int64_t& value) {
     value = static_cast<int64_t>(bits);
     return true;
 }
+
+namespace {
+
+// Bytes converted by iconv from one codeset to another; where the input holds what cannot be
+// converted (a byte not valid in it, an incomplete end, or with UTF-8 input a character the
+// output lacks), the replacement goes out and the input goes on after that byte, or after
+// that UTF-8 sequence. Nothing when iconv knows either codeset.
+std::optional<QByteArray> Convert(QByteArrayView bytes, const char* to, const char* from, QByteArrayView replacement,
+                                  bool utf8Input) {
+    const iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    QByteArray out;
+    char buffer[256];
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    while (inLeft > 0) {
+        char* put = buffer;
+        size_t putLeft = sizeof buffer;
+        const size_t n = ::iconv(cd, &in, &inLeft, &put, &putLeft);
+        const int err = errno;
+        out.append(buffer, static_cast<qsizetype>(put - buffer));
+        if (n != static_cast<size_t>(-1) || err == E2BIG) continue;
+        out.append(replacement);
+        do {
+            ++in;
+            --inLeft;
+        } while (utf8Input && inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+    }
+    ::iconv_close(cd);
+    return out;
+}
+
+// UTF-8, or the plain ASCII of the "C" locale: there text goes as UTF-8, as Qt's own output
+// does, rather than losing every character beyond ASCII.
+bool PassesAsUtf8(const char* codeset) {
+    return !codeset || std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
+}
+
+}  // namespace
+
+QString DecodeFromCodeset(QByteArrayView bytes, const char* codeset) {
+    if (PassesAsUtf8(codeset)) return QString::fromUtf8(bytes);
+    return QString::fromUtf8(Convert(bytes, "UTF-8", codeset, "\xEF\xBF\xBD", false).value_or(bytes.toByteArray()));
+}
+
+QByteArray EncodeToCodeset(QStringView text, const char* codeset) {
+    const QByteArray utf8 = text.toUtf8();
+    if (PassesAsUtf8(codeset)) return utf8;
+    return Convert(utf8, codeset, "UTF-8", "?", true).value_or(utf8);
+}
+
+QString SystemErrorMessage(int err) { return DecodeFromCodeset(std::strerror(err), ::nl_langinfo(CODESET)); }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 #pragma once
-// Runtime errors and number reading shared by the whole program.
+// Runtime errors, the system's reasons for them, and number reading shared by the whole program.
 #include <QString>
 #include <QByteArray>
 #include <cstdint>
@@ -41,6 +41,17 @@ class EEncodingError : public Exception {
 public:
     explicit EEncodingError(const QString& message) : Exception(QStringLiteral("EEncodingError"), message) {}
 };
+
+// The system's reason for an error number (strerror), in the language and encoding of the
+// current locale: the text is decoded from the locale's codeset, so a reason in ISO-8859-9
+// or EUC-JP reads right.
+QString SystemErrorMessage(int err);
+// Text in the named codeset (as nl_langinfo(CODESET) names it) as a QString; a byte that is
+// not valid there becomes U+FFFD. An unknown codeset is taken as UTF-8.
+QString DecodeFromCodeset(QByteArrayView bytes, const char* codeset);
+// The text in the named codeset, for output that a terminal of the locale shows; a character
+// the codeset lacks becomes "?". An unknown codeset, or the "C" locale's ASCII, gets UTF-8.
+QByteArray EncodeToCodeset(QStringView text, const char* codeset);
 
 // Reads a signed 32-bit integer: optional leading spaces, an optional sign, then
 // decimal digits within range, or a prefix "$", "x", "X", "0x", "0X" and 1 to 8

@@ -4,6 +4,9 @@
 #include "tests/support/TestBytes.h"
 #include "tests/support/Unprivileged.h"
 #include "support/FormFixture.h"
+#include "tests/support/BuiltLocale.h"
+#include "tests/support/InChild.h"
+#include "tests/support/PathThings.h"
 
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
@@ -572,6 +575,32 @@ TEST_F(SettingsTest, ProgramReportsAStartUpErrorWithTheSettingsPathAndEndsWithSt
             << err.toStdString();
         EXPECT_BYTES(ReadSettingsBytes(), c.file);
     }
+}
+
+// An ordinary user who may not read the settings, under a locale whose codeset is
+// not UTF-8: the report carries the system's reason in the locale's language, written in
+// its codeset, as a terminal of that locale shows it.
+TEST_F(SettingsTest, ProgramReportsTheSystemsReasonInTheLocalesEncoding) {
+    if (!BuiltLocale::HasMessages("tr"))
+        GTEST_SKIP() << "the C library's messages in Turkish are not installed (libc-l10n)";
+    const BuiltLocale locale("tr_TR", "ISO-8859-9");
+    if (!locale.Usable()) GTEST_SKIP() << "no locale " << locale.Name() << " and localedef cannot build one";
+    // Kept from the ordinary user twice over: the home folder is closed to other users, and
+    // the file to everyone but root.
+    WriteSettings("[Config]\nRDO=A1\n");
+    ASSERT_EQ(::chmod(Enc(SettingsPath()).constData(), 0), 0);
+    ASSERT_EQ(::chmod(Enc(HomeDir()).constData(), 0700), 0);
+    const ProgramRun run = RunProgram([&locale] {
+        if (!locale.LocPath().empty()) ::setenv("LOCPATH", locale.LocPath().c_str(), 1);
+        ::setenv("LC_ALL", locale.Name(), 1);
+        ::unsetenv("LANGUAGE");
+        if (!BecomeOrdinaryUser()) ::_exit(99);
+    });
+    if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
+    ASSERT_TRUE(run.ended) << "the program ends by itself";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardErrorBytes.contains("Pelorand.ini\". Eri\xFEim engellendi\n"))
+        << run.standardErrorBytes.toStdString();
 }
 
 // ---------------------------------------------------------------- what a rewritten file keeps

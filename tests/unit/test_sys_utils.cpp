@@ -1,9 +1,18 @@
-// The number reading of the settings file and the colour text, and the error classes.
+// The number reading of the settings file and the colour text, the error classes, and the
+// system's reasons in the locale's own encoding.
 #include "platform/core/SysUtils.h"
+
+#include "platform/core/IniFile.h"
+#include "tests/support/BuiltLocale.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -126,6 +135,97 @@ TEST(Exceptions, CarryClassNameAndMessage) {
     } catch (const plat::Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"/x\". reason"));
         EXPECT_STREQ(e.what(), "Cannot create file \"/x\". reason");
+    }
+}
+
+// Text in the codesets that locales name, both ways, with what is not valid in them.
+TEST(SystemErrorMessage, TextInTheLocalesCodesetBothWays) {
+    enum Way { Both, Decoding, Encoding };
+    const struct {
+        const char* codeset;
+        QByteArray bytes;
+        const char* text;  // UTF-8
+        Way way;
+    } cases[] = {
+        {"ISO-8859-9", "Eri\xFEim engellendi", "Eri\u015Fim engellendi", Both},  // not the Latin-1 thorn
+        {"EUC-JP", "\xB5\xF6\xB2\xC4\xA4\xAC\xA4\xA2\xA4\xEA\xA4\xDE\xA4\xBB\xA4\xF3",
+         "\u8A31\u53EF\u304C\u3042\u308A\u307E\u305B\u3093", Both},
+        {"EUC-JP", "ok \xA4", "ok \uFFFD", Decoding},                     // cut short
+        {"ISO-8859-9", "caf\xE9 ? !", "caf\u00E9 \u8A31 !", Encoding},  // a character it lacks
+        {"UTF-8", "Eri\xC5\x9Fim", "Eri\u015Fim", Both},
+        {"ANSI_X3.4-1968", "caf\xC3\xA9", "caf\u00E9", Both},  // the "C" locale: UTF-8 rather than lost
+        {"NO-SUCH-CODESET", "caf\xC3\xA9", "caf\u00E9", Both},  // taken as UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codeset);
+        if (c.way != Encoding) {
+            EXPECT_EQ(plat::DecodeFromCodeset(c.bytes, c.codeset), QString::fromUtf8(c.text));
+        }
+        if (c.way != Decoding) {
+            EXPECT_EQ(plat::EncodeToCodeset(QString::fromUtf8(c.text), c.codeset), c.bytes);
+        }
+    }
+}
+
+// Sets the whole locale while it lives, with LANGUAGE unset (it would choose the messages'
+// language over the locale's).
+class LocaleInUse {
+public:
+    explicit LocaleInUse(const BuiltLocale& locale) : saved_(std::setlocale(LC_ALL, nullptr)) {
+        if (const char* language = std::getenv("LANGUAGE")) language_ = language;
+        ::unsetenv("LANGUAGE");
+        if (!locale.LocPath().empty()) ::setenv("LOCPATH", locale.LocPath().c_str(), 1);
+        set_ = std::setlocale(LC_ALL, locale.Name()) != nullptr;
+    }
+    ~LocaleInUse() {
+        ::unsetenv("LOCPATH");
+        std::setlocale(LC_ALL, saved_.c_str());
+        if (language_) ::setenv("LANGUAGE", language_->c_str(), 1);
+    }
+    bool Set() const { return set_; }
+
+private:
+    std::string saved_;
+    std::optional<std::string> language_;
+    bool set_ = false;
+};
+
+// The reason in a message of the settings file under a locale whose codeset is not UTF-8:
+// the user reads it in the locale's language, not as replacement characters.
+TEST(SystemErrorMessage, ReasonInAMessageReadsRightUnderALocaleThatIsNotUtf8) {
+    const struct {
+        const char* source;
+        const char* charmap;
+        const char* language;      // of the C library's message catalogue
+        const char* noSuchFile;    // UTF-8
+        const char* accessDenied;  // UTF-8
+    } cases[] = {
+        {"tr_TR", "ISO-8859-9", "tr", "B\u00F6yle bir dosya ya da dizin yok", "Eri\u015Fim engellendi"},
+        {"ja_JP", "EUC-JP", "ja", "\u305D\u306E\u3088\u3046\u306A\u30D5\u30A1\u30A4\u30EB\u3084\u30C7\u30A3\u30EC\u30AF\u30C8\u30EA\u306F\u3042\u308A\u307E\u305B\u3093",
+         "\u8A31\u53EF\u304C\u3042\u308A\u307E\u305B\u3093"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        if (!BuiltLocale::HasMessages(c.language))
+            GTEST_SKIP() << "the C library's messages in " << c.language << " are not installed (libc-l10n)";
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const BuiltLocale locale(c.source, c.charmap);
+        if (!locale.Usable()) GTEST_SKIP() << "no locale " << locale.Name() << " and localedef cannot build one";
+        const LocaleInUse inUse(locale);
+        ASSERT_TRUE(inUse.Set());
+        EXPECT_EQ(plat::SystemErrorMessage(EACCES), QString::fromUtf8(c.accessDenied));
+
+        // Saved into a folder that is not there.
+        const QString path = dir.path() + QStringLiteral("/gone/Pelorand.ini");
+        plat::TMemIniFile ini(path);
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("RDO"), QStringLiteral("A1"));
+        try {
+            ini.Release();
+            ADD_FAILURE() << "the file was written";
+        } catch (const plat::EFCreateError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromUtf8(c.noSuchFile)));
+        }
     }
 }
 
