@@ -12,12 +12,20 @@
 
 namespace {
 
-// Control characters shown escaped, so a report cannot break the terminal's lines.
+// Characters that would act on the terminal rather than show: the C0 and C1 controls, DEL,
+// and the bidirectional embeddings, overrides and isolates, which reorder the rest of a line.
+bool ShownEscaped(char16_t u) {
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Such characters shown as \xHH or \uHHHH, so a report cannot break or reorder the terminal's lines.
 QString Escaped(const QString& s) {
     QString out;
     for (QChar c : s) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        const char16_t u = c.unicode();
+        if (ShownEscaped(u))
+            out += (u <= 0xFF ? QLatin1String("\\x") : QLatin1String("\\u")) +
+                   QStringLiteral("%1").arg(u, u <= 0xFF ? 2 : 4, 16, QLatin1Char('0')).toUpper();
         else
             out += c;
     }

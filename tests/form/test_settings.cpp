@@ -560,6 +560,16 @@ TEST_F(SettingsTest, ProgramReportsAStartUpErrorWithTheSettingsPathAndEndsWithSt
         {"[Config]\nAgency=Caf\xE9\n",
          QStringLiteral("Pelorand: EEncodingError: No mapping for the Unicode character exists in the target "
                         "multi-byte code page\n")},
+        // Characters that would act on the terminal are shown escaped: a C0 control (ESC), a
+        // C1 control (CSI, U+009B), a bidi override (U+202E) and a bidi isolate (U+2067).
+        {"[Colors]\nBPlt=Red\x1B[31m\n",
+         QStringLiteral("Pelorand: EConvertError: 'Red\\x1B[31m' is not a valid integer value\n")},
+        {"[Colors]\nBPlt=Red\xC2\x9B" "31m\n",
+         QStringLiteral("Pelorand: EConvertError: 'Red\\x9B31m' is not a valid integer value\n")},
+        {"[Colors]\nBPlt=\xE2\x80\xAE" "deR\n",
+         QStringLiteral("Pelorand: EConvertError: '\\u202EdeR' is not a valid integer value\n")},
+        {"[Colors]\nBPlt=\xE2\x81\xA7" "Red\n",
+         QStringLiteral("Pelorand: EConvertError: '\\u2067Red' is not a valid integer value\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report.toStdString());
