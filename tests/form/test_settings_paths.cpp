@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 
 #include <cstdio>
 #include <cstdlib>
@@ -303,6 +304,10 @@ TEST_F(FormTest, HomeSoLongThatNoSettingsFileFitsStartsWithTheDefaults) {
     home += '/' + QByteArray(4070 - home.size() - 1, 'h');
     ASSERT_EQ(home.size(), 4070);
     ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(home)));
+    // The fonts are set up first, with the ordinary home: the font library looks for its
+    // cache under HOME and loses memory on a path this long, which the sanitizer suite's
+    // leak check would report against this test.
+    (void)QFontDatabase::families();
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", home + "/.config");
     const QString path = QString::fromUtf8(home) + QStringLiteral("/Documents/Pelorand/Pelorand.ini");

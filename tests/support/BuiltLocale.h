@@ -1,6 +1,8 @@
 #pragma once
 // A locale whose codeset is not UTF-8, for tests: the system's own when it has it, else one
 // built with localedef into a folder of its own, to be named in LOCPATH.
+#include "tests/support/InChild.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -39,11 +41,13 @@ public:
     }
 
 private:
+    // Asked in a child: the C library keeps some memory of a locale loaded through LOCPATH
+    // for good, which the leak check of the sanitizer suite would report.
     bool Exists() const {
-        const locale_t l = ::newlocale(LC_ALL_MASK, name_.c_str(), static_cast<locale_t>(nullptr));
-        if (!l) return false;
-        ::freelocale(l);
-        return true;
+        return RunInChild(RunAs::TestUser, [this]() -> std::string {
+                   const locale_t l = ::newlocale(LC_ALL_MASK, name_.c_str(), static_cast<locale_t>(nullptr));
+                   return l ? "" : "no such locale";
+               }).empty();
     }
 
     std::string name_;
