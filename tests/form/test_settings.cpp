@@ -1,12 +1,10 @@
 // The settings file as the window uses it: where it lives, what start-up reads from it,
 // and what Save writes back, byte for byte.
-#include "tests/support/PathThings.h"
-#include "tests/support/TestBytes.h"
-#include "tests/support/Unprivileged.h"
 #include "support/FormFixture.h"
 #include "tests/support/BuiltLocale.h"
 #include "tests/support/InChild.h"
 #include "tests/support/PathThings.h"
+#include "tests/support/TestBytes.h"
 
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"

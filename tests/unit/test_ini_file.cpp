@@ -1,6 +1,6 @@
 // The settings object: reading, writing and replacing the INI file.
 #include "tests/support/TestBytes.h"
-#include "tests/support/Unprivileged.h"
+#include "tests/support/InChild.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
 

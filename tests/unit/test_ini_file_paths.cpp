@@ -2,6 +2,7 @@
 // folders and files far too large. Reading never blocks and never reads without bound;
 // writing replaces only a regular file and leaves anything else exactly as it was.
 // Each case runs in a child process under a watchdog, so that a hang fails the case.
+#include "tests/support/InChild.h"
 #include "tests/support/PathThings.h"
 #include "tests/support/TestBytes.h"
 #include "platform/core/IniFile.h"
@@ -15,19 +16,16 @@
 #include <QTemporaryDir>
 
 #include <cctype>
-#include <csignal>
 #include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -40,53 +38,18 @@ std::string Text(const QString& s) { return s.toStdString(); }
 // answer within the time (it is then killed) or died. The time is a watchdog against a
 // hang, far above what any case needs.
 std::optional<std::string> InChild(const std::function<std::string()>& f, int seconds = 30) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string out;
-        try {
-            out = f();
-        } catch (const plat::Exception& e) {
-            out = Text(e.ClassName() + QStringLiteral(": ") + e.Message());
-        }
-        const char* p = out.data();
-        size_t left = out.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fds[1], p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    bool finished = false;
-    for (int waited = 0; waited < seconds * 10;) {
-        pollfd pfd{fds[0], POLLIN, 0};
-        const int r = ::poll(&pfd, 1, 100);
-        if (r == 0) {
-            ++waited;
-            continue;
-        }
-        if (r < 0 && errno == EINTR) continue;
-        char buf[4096];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) {
-            finished = true;
-            break;
-        }
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (!finished) ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return out;
+    const ChildEnd end = RunForked(
+        [&](int fd) {
+            try {
+                WriteAll(fd, f());
+            } catch (const plat::Exception& e) {
+                WriteAll(fd, Text(e.ClassName() + QStringLiteral(": ") + e.Message()));
+            }
+            return 0;
+        },
+        seconds);
+    if (!end.ExitedWith(0)) return std::nullopt;
+    return end.output;
 }
 
 const std::string kOpenPrefix = "EFOpenError: Cannot open file \"";

@@ -2,7 +2,7 @@
 // owner, a new file gets the usual mode, and the data and then the folder are synced, so
 // that a write reported as done survives a power cut.
 #include "tests/support/TestBytes.h"
-#include "tests/support/Unprivileged.h"
+#include "tests/support/InChild.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SysUtils.h"
 
