@@ -97,7 +97,7 @@ namespace {
 // Bytes converted by iconv from one codeset to another; where the input holds what cannot be
 // converted (a byte not valid in it, an incomplete end, or with UTF-8 input a character the
 // output lacks), the replacement goes out and the input goes on after that byte, or after
-// that UTF-8 sequence. Nothing when iconv knows either codeset.
+// that UTF-8 sequence. Nothing when iconv knows neither codeset, or only one of them.
 std::optional<QByteArray> Convert(QByteArrayView bytes, const char* to, const char* from, QByteArrayView replacement,
                                   bool utf8Input) {
     const iconv_t cd = ::iconv_open(to, from);
