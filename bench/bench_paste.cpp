@@ -22,11 +22,8 @@
 
 namespace {
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+// The processor time the program has used so far (all its threads).
+double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     QKeyEvent press(QEvent::KeyPress, key, mods);
