@@ -5,13 +5,13 @@
 #include "platform/ui/Links.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 
 #include <cstdlib>
 
