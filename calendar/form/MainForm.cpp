@@ -115,9 +115,9 @@ void TMainForm::FormCreate(TObject*) {
     FmtSettings = TFormatSettings::Create();
     // 2. The settings file, applied to the switches, the colour slots and the agency field.
     ReadSettings();
-    // 3. The date picker shows today, its week starting on Sunday; the month buttons repeat.
+    // 3. The date picker shows today (it has no default of its own to show instead), its week
+    //    starting on Sunday; the month buttons repeat.
     DateEd->SetDate(Today());
-    DateEd->SetTodayDefault(true);
     DateEd->SetFirstDayOfWeek(Qt::Sunday);
     bPrev->SetRepeatClick(true);
     bNext->SetRepeatClick(true);

@@ -1,8 +1,11 @@
 #pragma once
 // The main window: its components as fields and its 20 event handlers.
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Edits.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Lists.h"
 #include "platform/ui/Shapes.h"
 
 // The 42 cells of the month grid, by two-digit number.

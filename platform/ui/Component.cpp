@@ -22,7 +22,7 @@ bool FontSizeChanged(float current, float requested) {
 
 // ---------------------------------------------------------------- TComponent
 
-TComponent::~TComponent() = default;
+TComponent::~TComponent() { Unlink(); }
 
 void TComponent::SetProperty(const QString& name, const QVariant& value) {
     if (name == QLatin1String("Tag")) {
@@ -46,7 +46,11 @@ void TComponent::UnknownEvent(const QString& event) const {
 
 // ---------------------------------------------------------------- TControl
 
-TControl::~TControl() = default;  // widgets belong to the form's window and go with it
+TControl::~TControl() {
+    // The widget's events and signals while it is torn down find no component any more.
+    Unlink();
+    delete widget_;  // null when it went first, with its parent's widget or the window
+}
 
 void TControl::SetWidget(QWidget* w) {
     widget_ = w;

@@ -4,12 +4,14 @@
 #include "platform/core/AlphaColors.h"
 
 #include <QChar>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace plat {
@@ -39,9 +41,13 @@ struct TBounds {
 float ClampFontSize(float size);
 bool FontSizeChanged(float current, float requested);
 
-// Every component: a name, a Tag, a kind, and the form that owns it.
+// Every component: a name, a Tag, a kind, and the form that owns it. A component is one
+// thing on the screen and in the form's list: it is never copied.
 class TComponent {
 public:
+    TComponent() = default;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
     virtual ~TComponent();
     virtual const char* ClassName() const = 0;
 
@@ -58,17 +64,39 @@ public:
 
 protected:
     friend class TForm;
+    template <class T>
+    friend class TComponentLink;
     [[noreturn]] void UnknownProperty(const QString& name) const;
     [[noreturn]] void UnknownEvent(const QString& event) const;
+    // From here on every link to this component reads null. A component whose destruction can
+    // reach its widgets' code calls it first; ~TComponent calls it in any case.
+    void Unlink() { alive_.reset(); }
     TForm* owner_ = nullptr;
 
 private:
     QString name_;
     int tag_ = 0;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+// A widget's way back to its component. Either of the two may go first: the form frees its
+// components before the window that holds their widgets, a component frees its widget, and a
+// widget freed with its parent's widget goes before its own component. Once the component is
+// gone (or going), the link reads null, so a widget's late event or signal reaches nothing.
+template <class T>
+class TComponentLink {
+public:
+    explicit TComponentLink(T* component) : component_(component), alive_(component->alive_) {}
+    T* get() const { return alive_.expired() ? nullptr : component_; }
+
+private:
+    T* component_;
+    std::weak_ptr<const bool> alive_;
 };
 
 // A visual component: a parent, children, an alignment in the parent, margins, a
-// fractional position and size, and the QWidget that shows it.
+// fractional position and size, and the QWidget that shows it. The control owns its widget:
+// it frees it when it goes, unless the widget went first with its parent's.
 class TControl : public TComponent {
 public:
     ~TControl() override;
@@ -128,7 +156,7 @@ protected:
     void RequestParentRealign();
     bool Loading() const;
 
-    QWidget* widget_ = nullptr;
+    QPointer<QWidget> widget_;
     TControl* parent_ = nullptr;
     std::vector<TControl*> children_;
 

@@ -73,22 +73,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const TTabControl* tc = tc_.get();
+        if (!tc) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPalette& pal = palette();
         p.fillRect(rect(), pal.color(QPalette::Window));
-        const int n = tc_->TabCount();
+        const int n = tc->TabCount();
         if (n == 0) return;
         for (int i = 0; i < n; ++i) {
-            const QRectF r = TabRect(i);
-            const bool active = i == tc_->TabIndex();
+            const QRectF r = TabRect(i, n);
+            const bool active = i == tc->TabIndex();
             if (active) {
                 p.fillRect(r, pal.color(QPalette::Base));
                 p.fillRect(QRectF(r.left(), r.bottom() - 3, r.width(), 3), pal.color(QPalette::Highlight));
             }
-            p.setFont(StyledFont(font(), tc_->Tabs(i)->ShownStyle(active)));
+            p.setFont(StyledFont(font(), tc->Tabs(i)->ShownStyle(active)));
             p.setPen(pal.color(active ? QPalette::WindowText : QPalette::PlaceholderText));
-            p.drawText(r, Qt::AlignCenter, tc_->Tabs(i)->Text());
+            p.drawText(r, Qt::AlignCenter, tc->Tabs(i)->Text());
             if (active && hasFocus()) {
                 QStyleOptionFocusRect o;
                 o.initFrom(this);
@@ -100,16 +102,20 @@ protected:
         p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
     }
     void mousePressEvent(QMouseEvent* e) override {
-        const int n = tc_->TabCount();
+        TTabControl* tc = tc_.get();
+        if (!tc) return;
+        const int n = tc->TabCount();
         if (n == 0 || e->button() != Qt::LeftButton) return;
         const int i = std::clamp(int(e->position().x() * n / std::max(1, width())), 0, n - 1);
-        SafeInvoke([&] { tc_->SetTabIndex(i); });
+        SafeInvoke([&] { tc->SetTabIndex(i); });
     }
     void keyPressEvent(QKeyEvent* e) override {
-        const int n = tc_->TabCount();
+        TTabControl* tc = tc_.get();
+        if (!tc) return e->ignore();
+        const int n = tc->TabCount();
         if (PlainKey(e) && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
-            const int i = tc_->TabIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
-            if (i >= 0 && i < n) SafeInvoke([&] { tc_->SetTabIndex(i); });
+            const int i = tc->TabIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
+            if (i >= 0 && i < n) SafeInvoke([&] { tc->SetTabIndex(i); });
             e->accept();
             return;
         }
@@ -117,12 +123,11 @@ protected:
     }
 
 private:
-    QRectF TabRect(int i) const {
-        const int n = tc_->TabCount();
+    QRectF TabRect(int i, int n) const {
         const double w = double(width()) / n;
         return QRectF(std::round(i * w), 0, std::round((i + 1) * w) - std::round(i * w), height());
     }
-    TTabControl* tc_;
+    TComponentLink<TTabControl> tc_;
 };
 
 // ---------------------------------------------------------------- TTabItem

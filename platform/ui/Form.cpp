@@ -23,10 +23,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
-        form_->WindowResized();
+        if (TForm* form = form_.get()) form->WindowResized();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {  // Tab only ever moves the focus
+        TForm* form = form_.get();
+        // Tab only ever moves the focus.
+        if (!form || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
             e->ignore();
             return;
         }
@@ -40,20 +42,22 @@ protected:
         if (e->modifiers() & Qt::ShiftModifier) shift |= ssShift;
         if (e->modifiers() & Qt::AltModifier) shift |= ssAlt;
         if (e->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
-        if (form_->KeyDown(key, ch, shift))
+        if (form->KeyDown(key, ch, shift))
             e->accept();
         else
             e->ignore();
     }
     void keyReleaseEvent(QKeyEvent* e) override {
+        e->ignore();
+        TForm* form = form_.get();
+        if (!form) return;
         uint16_t key = VirtualKeyFromQt(e->key(), e->text());
         QChar ch = e->text().isEmpty() ? QChar() : e->text().at(0);
-        form_->KeyUp(key, ch, 0);
-        e->ignore();
+        form->KeyUp(key, ch, 0);
     }
 
 private:
-    TForm* form_;
+    TComponentLink<TForm> form_;
 };
 
 bool PlainKey(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
@@ -95,7 +99,11 @@ uint16_t VirtualKeyFromQt(int k, const QString& text) {
 TForm::TForm() : window_(new TFormWidget(this)) { owner_ = this; }
 
 TForm::~TForm() {
-    // The widgets of the components are children of the window and go with it.
+    // From here on, what the widgets do while they go (a focused field gives up the focus, a
+    // popup hides) reaches neither the form nor a component, nor so a handler of the form
+    // class, which is gone already. Each component frees its widget; the window goes last.
+    Unlink();
+    for (const std::unique_ptr<TComponent>& c : components_) c->Unlink();
     byName_.clear();
     components_.clear();
     delete window_;

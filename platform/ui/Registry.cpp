@@ -1,6 +1,9 @@
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Edits.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Lists.h"
 #include "platform/ui/Shapes.h"
 
 #include <functional>

@@ -84,13 +84,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const TRectangle* r = r_.get();
+        if (!r) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
         const QRectF all(0, 0, width(), height());
-        p.fillRect(all, ToQColor(r_->fill_));
-        if (r_->thickness_ > 0) {
-            const double t = r_->thickness_;
-            QPen pen(ToQColor(r_->stroke_), t);
+        p.fillRect(all, ToQColor(r->fill_));
+        if (r->thickness_ > 0) {
+            const double t = r->thickness_;
+            QPen pen(ToQColor(r->stroke_), t);
             pen.setJoinStyle(Qt::MiterJoin);
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
@@ -99,11 +101,12 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) r_->Click();
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+        if (TRectangle* r = r_.get()) r->Click();
     }
 
 private:
-    TRectangle* r_;
+    TComponentLink<TRectangle> r_;
 };
 
 TRectangle::TRectangle() { SetWidget(new RectangleWidget(this)); }
@@ -135,13 +138,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const TText* t = t_.get();
+        if (!t) return;
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
-        DrawPlainText(p, QRectF(0, 0, width(), height()), t_->text_, t_->ts_, font());
+        DrawPlainText(p, QRectF(0, 0, width(), height()), t->text_, t->ts_, font());
     }
 
 private:
-    TText* t_;
+    TComponentLink<TText> t_;
 };
 
 TText::TText() {
@@ -196,13 +201,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const TLabel* l = l_.get();
+        if (!l) return;
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
-        DrawPlainText(p, QRectF(0, 0, width(), height()), l_->text_, l_->ts_, font());
+        DrawPlainText(p, QRectF(0, 0, width(), height()), l->text_, l->ts_, font());
     }
 
 private:
-    TLabel* l_;
+    TComponentLink<TLabel> l_;
 };
 
 TLabel::TLabel() {

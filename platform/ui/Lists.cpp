@@ -1,0 +1,179 @@
+#include "platform/ui/Lists.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <functional>
+
+namespace plat {
+
+// A list that drops down below its field and shows as many rows as it is told (some
+// styles would open it over the field, as tall as the screen).
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+// A combo box that reports every closing of its list, however it closed (a choice,
+// Escape, a click outside), once the choice has been taken.
+class ComboWidget : public QComboBox {
+public:
+    explicit ComboWidget(TComboBox* owner) : owner_(owner) {
+        setFocusPolicy(Qt::StrongFocus);
+        view()->window()->installEventFilter(this);
+        view()->installEventFilter(this);  // before the list's own handling of its keys
+    }
+    bool open = false;
+    std::function<void()> beforeFirstShow;
+
+    void showPopup() override {
+        if (beforeFirstShow) {
+            auto f = std::move(beforeFirstShow);
+            beforeFirstShow = nullptr;
+            f();
+        }
+        if (!dropDownStyle_) {
+            dropDownStyle_ = new DropDownListStyle;
+            dropDownStyle_->setParent(this);
+            setStyle(dropDownStyle_);
+        }
+        open = true;
+        QComboBox::showPopup();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && open && o != view()) {
+            open = false;
+            // The list hides before the chosen item is taken; report after it.
+            QTimer::singleShot(0, this, [this] {
+                TComboBox* owner = owner_.get();
+                if (owner && owner->OnClosePopup) owner->OnClosePopup(owner);
+            });
+        }
+        // The repeats of a key held since before the list opened (the Return that opened it)
+        // do not choose: a choice takes a key press of its own.
+        if (e->type() == QEvent::KeyPress && o == view() && static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) return true;
+        }
+        return QComboBox::eventFilter(o, e);
+    }
+
+private:
+    TComponentLink<TComboBox> owner_;
+    QStyle* dropDownStyle_ = nullptr;
+};
+
+TComboBox::TComboBox() {
+    combo_ = new ComboWidget(this);
+    SetWidget(combo_);
+    combo_->setFocusPolicy(Qt::StrongFocus);
+}
+
+QStringList TComboBox::Items() const {
+    QStringList l;
+    for (int i = 0; i < combo_->count(); ++i) l << combo_->itemText(i);
+    return l;
+}
+
+void TComboBox::SetItems(const QStringList& items) {
+    combo_->clear();
+    combo_->addItems(items);
+}
+
+int TComboBox::ItemIndex() const { return combo_->currentIndex(); }
+void TComboBox::SetItemIndex(int i) { combo_->setCurrentIndex(i); }
+
+int TComboBox::IndexOf(const QString& text) const {
+    auto upper = [](const QString& s) {
+        QString u = s;
+        for (QChar& c : u)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+        return u;
+    };
+    const QString t = upper(text);
+    for (int i = 0; i < combo_->count(); ++i)
+        if (upper(combo_->itemText(i)) == t) return i;
+    return -1;
+}
+
+std::optional<QString> TComboBox::Selected() const {
+    if (combo_->currentIndex() < 0) return std::nullopt;
+    return combo_->currentText();
+}
+
+void TComboBox::DropDown() { combo_->showPopup(); }
+void TComboBox::CloseUp() { combo_->hidePopup(); }
+bool TComboBox::IsDroppedDown() const { return combo_->open; }
+
+void TComboBox::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Items")) SetItems(v.toStringList());
+    else if (name == QLatin1String("ItemIndex")) SetItemIndex(v.toInt());
+    else if (name == QLatin1String("DropDownCount")) combo_->setMaxVisibleItems(v.toInt());
+    else TControl::SetProperty(name, v);
+}
+
+void TComboBox::BindEvent(const QString& event, const TNotifyEvent& handler) {
+    if (event == QLatin1String("OnClosePopup")) OnClosePopup = handler;
+    else TControl::BindEvent(event, handler);
+}
+
+// ---------------------------------------------------------------- TColorComboBox
+
+static QIcon Swatch(TAlphaColor c) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (c == claColor::Null) {
+        p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    } else {
+        p.fillRect(QRect(0, 0, 16, 16), ToQColor(c));
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    }
+    return QIcon(pm);
+}
+
+TColorComboBox::TColorComboBox() {
+    for (const TAlphaColorMapEntry& e : AlphaColorMap)
+        combo_->addItem(QString::fromLatin1(e.Name + 3), QVariant::fromValue<uint>(e.Value));
+    combo_->setMaxVisibleItems(12);
+    combo_->setCurrentIndex(int(AlphaColorMap.size()) - 1);
+    // Swatches are painted when the list first opens, not at start.
+    combo_->beforeFirstShow = [this] {
+        for (int i = 0; i < combo_->count(); ++i) combo_->setItemIcon(i, Swatch(combo_->itemData(i).toUInt()));
+    };
+}
+
+TAlphaColor TColorComboBox::Color() const {
+    const int i = combo_->currentIndex();
+    return i < 0 ? 0 : combo_->itemData(i).toUInt();
+}
+
+void TColorComboBox::SetColor(TAlphaColor c) {
+    for (int i = 0; i < combo_->count(); ++i)
+        if (combo_->itemData(i).toUInt() == c) {
+            combo_->setCurrentIndex(i);
+            return;
+        }
+    combo_->setCurrentIndex(-1);
+}
+
+void TColorComboBox::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("Color")) SetColor(v.toUInt());
+    else if (name == QLatin1String("DropDownKind")) {
+    }  // the list always drops down as the desktop's own list
+    else TComboBox::SetProperty(name, v);
+}
+
+}  // namespace plat
