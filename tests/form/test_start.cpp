@@ -1,9 +1,10 @@
 // Start-up: the window's size and page, today's month, the settings' defaults, no focus;
-// a start without a display.
+// a start without a display; the report of a settings file that stops the start.
 #include "support/FormFixture.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdlib>
 
@@ -86,5 +87,80 @@ TEST_F(FormTest, ProgramWithoutADisplayReportsItAndEndsWithStatusOne) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.standardError, c.report);
         EXPECT_FALSE(run.standardError.contains(QLatin1String("einstall")));
+    }
+}
+
+// The report of a settings file that stops the start shows the characters that would not show
+// on the terminal, or would reorder or break its lines, escaped in upper-case hex: format
+// characters (marks, joiners, the byte order mark, tags beyond the 16-bit range) and the line
+// and paragraph separators.
+TEST_F(FormTest, ProgramReportShowsInvisibleCharactersEscaped) {
+    const struct {
+        QByteArray file;
+        QString report;
+    } cases[] = {
+        // left-to-right mark U+200E, right-to-left mark U+200F, Arabic letter mark U+061C
+        {"[Colors]\nBPlt=Red\xE2\x80\x8E\xE2\x80\x8F\xD8\x9Cish\n",
+         QStringLiteral("Pelorand: EConvertError: 'Red\\u200E\\u200F\\u061Cish' is not a valid integer value\n")},
+        // line separator U+2028, paragraph separator U+2029
+        {"[Colors]\nBPlt=Re\xE2\x80\xA8" "d\xE2\x80\xA9ish\n",
+         QStringLiteral("Pelorand: EConvertError: 'Re\\u2028d\\u2029ish' is not a valid integer value\n")},
+        // zero width joiner U+200D, byte order mark U+FEFF, soft hyphen U+00AD
+        {"[Colors]\nBPlt=R\xE2\x80\x8D" "e\xEF\xBB\xBF" "d\xC2\xAD\n",
+         QStringLiteral("Pelorand: EConvertError: 'R\\u200De\\uFEFFd\\xAD' is not a valid integer value\n")},
+        // the language tag U+E0001 and the tag letter U+E0041
+        {"[Colors]\nBPlt=Red\xF3\xA0\x80\x81\xF3\xA0\x81\x81\n",
+         QStringLiteral("Pelorand: EConvertError: 'Red\\U000E0001\\U000E0041' is not a valid integer value\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report.toStdString());
+        WriteSettings(c.file);
+        const ProgramRun run = RunProgram();
+        if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
+        ASSERT_TRUE(run.ended) << "the program ends by itself";
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.standardError.endsWith(c.report + QStringLiteral("Settings file: ") + SettingsPath() +
+                                               QStringLiteral("\n")))
+            << run.standardError.toStdString();
+    }
+}
+
+// A long value quoted in the report is shown cut in its middle: the start of the message and
+// its end stay, and a mark between them tells how many characters were left out. The cut
+// falls between characters: between escapes, never inside one, and never inside a surrogate
+// pair.
+TEST_F(FormTest, ProgramReportCutsALongValueInTheMiddle) {
+    const struct {
+        QByteArray unit;  // the value is "R", this many times, "R"
+        int count;
+        QString shown;  // a unit as the report shows it
+    } cases[] = {
+        {"d", 1 << 20, QStringLiteral("d")},                                  // a colour text of 1 MiB
+        {"\xE2\x80\x8E", 100000, QStringLiteral("\\u200E")},                  // escaped marks
+        {"\xF0\x9F\x98\x80", 100000, QString::fromUtf8("\xF0\x9F\x98\x80")},  // U+1F600, a surrogate pair each
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        WriteSettings("[Colors]\nBPlt=R" + c.unit.repeated(c.count) + "R\n");
+        const ProgramRun run = RunProgram();
+        if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
+        ASSERT_TRUE(run.ended) << "the program ends by itself";
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        const QString settingsLine = QStringLiteral("Settings file: ") + SettingsPath() + QStringLiteral("\n");
+        ASSERT_TRUE(run.standardError.endsWith(settingsLine)) << run.standardError.left(2000).toStdString();
+        const QString report = run.standardError.chopped(settingsLine.size()).section(QLatin1Char('\n'), -2, -2);
+        const QString unit = QRegularExpression::escape(c.shown);
+        const QRegularExpression form(QStringLiteral("^Pelorand: EConvertError: 'R((?:%1)*)"
+                                                     "\\[\\.\\.\\. (\\d+) characters left out \\.\\.\\.\\]"
+                                                     "((?:%1)*)R' is not a valid integer value$")
+                                          .arg(unit));
+        const QRegularExpressionMatch m = form.match(report);
+        ASSERT_TRUE(m.hasMatch()) << report.left(2000).toStdString();
+        const qsizetype shownUnits = (m.capturedLength(1) + m.capturedLength(3)) / c.shown.size();
+        EXPECT_GT(shownUnits, 0);
+        EXPECT_EQ(shownUnits + m.captured(2).toLongLong(), c.count) << "the mark counts the characters left out";
+        EXPECT_LE(m.capturedLength(1) + m.capturedLength(3), 500) << "the value is shown in a few hundred characters";
     }
 }
