@@ -60,10 +60,15 @@ protected:
             });
         }
         // The repeats of a key held since before the list opened (the Return that opened it)
-        // do not choose: a choice takes a key press of its own.
-        if (e->type() == QEvent::KeyPress && o == view() && static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) return true;
+        // do not choose: a choice takes a key press of its own. Qt offers a key to the list as a
+        // shortcut override before the press itself, and the list chooses on either.
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && o == view()) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->isAutoRepeat() &&
+                (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space)) {
+                e->accept();
+                return true;
+            }
         }
         return QComboBox::eventFilter(o, e);
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -196,4 +197,91 @@ TEST_F(KeyRouting, NoControlHasTheFocusAfterThePickerClosedInAnInactiveWindow) {
         PressKey(Qt::Key_Right);
         EXPECT_EQ(CurDate, selected + 1) << "the arrow did not move the selected date";
     }
+}
+
+// A key held down on a focused button: the keyboard sends the press, then pairs of a release
+// and a press marked as repeats, then the last release. A button acts once for the whole of
+// it, as for one press, unless it repeats while held down (the month buttons); a list that a
+// held Return opened stays open, the repeats choosing nothing.
+TEST_F(KeyRouting, AHeldKeyActsOnceUnlessTheButtonRepeatsWhileHeld) {
+    StartCounting();
+    if (HasFatalFailure()) return;
+    struct HeldRow {
+        const char* name;
+        plat::TButton* button;
+        plat::TTabItem* page;
+        bool repeats;
+        int urls;  // URLs handed to the desktop by one action
+    };
+    TMainForm* f = F();
+    const HeldRow rows[] = {
+        {"the web link", f->sbHelp1, f->tabAbout, false, 1},
+        {"the mail link", f->sbHelp2, f->tabAbout, false, 1},
+        {"Save", f->bSave, f->tabSettings, false, 0},
+        {"a Back button", f->sbBack2, f->tabSettings, false, 0},
+        {"a colour button", f->bAPlt, f->tabSettings, false, 0},
+        {"the Today button", f->bToday, f->tabCalendar, false, 0},
+        {"a month button", f->bNext, f->tabCalendar, true, 0},
+    };
+    int closings = 0;
+    CountRuns(f->ccbColor->OnClosePopup, closings);
+    const struct {
+        const char* name;
+        int key;
+        QString text;
+    } keys[] = {{"Return", Qt::Key_Return, QStringLiteral("\r")}, {"Space", Qt::Key_Space, QStringLiteral(" ")}};
+    constexpr int kRepeats = 6;
+
+    for (const auto& key : keys) {
+        for (const HeldRow& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + key.name + " held");
+            f->tabCtrl->SetActiveTab(row.page);
+            ShowDate(D(2024, 3, 13));
+            Drain();
+            row.button->SetFocus();
+            Drain();
+            ASSERT_TRUE(row.button->IsFocused());
+            int actions = 0;
+            const plat::TNotifyEvent bound = row.button->OnClick;
+            CountRuns(row.button->OnClick, actions);
+            openedUrls.clear();
+            closings = 0;
+            const plat::TAlphaColor colour = APltColor;
+
+            // Sent where the keyboard sends it: into an open popup, else to the focused widget.
+            auto send = [&](QEvent::Type type, bool repeat) {
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f->Window();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    target = popup->focusWidget() ? popup->focusWidget() : popup;
+                QKeyEvent e(type, key.key, Qt::NoModifier, key.text, repeat);
+                QApplication::sendEvent(target, &e);
+                Drain();
+            };
+            send(QEvent::KeyPress, false);
+            for (int i = 0; i < kRepeats; ++i) {
+                send(QEvent::KeyRelease, true);
+                send(QEvent::KeyPress, true);
+            }
+            // Space repeats a repeating button by its own timer while the key is down.
+            if (row.repeats && key.key == Qt::Key_Space) QTest::qWait(1000);
+            send(QEvent::KeyRelease, false);
+
+            if (row.repeats) {
+                if (key.key == Qt::Key_Return) EXPECT_EQ(actions, 1 + kRepeats) << "a click for each press";
+                else EXPECT_GE(actions, 2) << "the button repeats while the key is down";
+            } else {
+                EXPECT_EQ(actions, 1) << "clicks";
+                EXPECT_EQ(openedUrls.size(), row.urls) << openedUrls.join(' ').toStdString();
+            }
+            if (row.button == f->bAPlt) {
+                EXPECT_TRUE(f->ccbColor->IsDroppedDown()) << "the list the press opened is still open";
+                EXPECT_EQ(closings, 0) << "the repeats closed the list";
+                EXPECT_EQ(APltColor, colour);
+                PressKey(Qt::Key_Escape);
+                EXPECT_FALSE(f->ccbColor->IsDroppedDown());
+            }
+            row.button->OnClick = bound;  // the counter goes out of scope
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

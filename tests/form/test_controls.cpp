@@ -1,0 +1,168 @@
+// The controls of the window toolkit on their own, outside the main window: a control and its
+// widget may be freed in any order, with the focus in a field that listens to the whole
+// application and popups open, and no event reaches a control that is gone; the date field's
+// first day of the week reaches its calendar whenever it is set.
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Edits.h"
+#include "platform/ui/Lists.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// A component is one thing in the window: copying one would leave two that share a widget.
+static_assert(!std::is_copy_constructible_v<plat::TComponent> && !std::is_copy_assignable_v<plat::TComponent>);
+static_assert(!std::is_copy_constructible_v<plat::TEdit> && !std::is_copy_constructible_v<plat::TButton>);
+
+namespace {
+
+void Drain() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// A window with a layout holding a line field (focused), a date field, a list and a button;
+// every event of theirs is counted.
+struct Window {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<plat::TLayout> layout = std::make_unique<plat::TLayout>();
+    std::unique_ptr<plat::TEdit> edit = std::make_unique<plat::TEdit>();
+    std::unique_ptr<plat::TDateEdit> date = std::make_unique<plat::TDateEdit>();
+    std::unique_ptr<plat::TComboBox> list = std::make_unique<plat::TComboBox>();
+    std::unique_ptr<plat::TButton> button = std::make_unique<plat::TButton>();
+    std::shared_ptr<int> events = std::make_shared<int>(0);
+
+    Window() {
+        window->resize(300, 200);
+        layout->SetParentControl(nullptr, window.get());
+        layout->SetSize(300, 200);
+        int y = 0;
+        for (plat::TControl* c : std::vector<plat::TControl*>{edit.get(), date.get(), list.get(), button.get()}) {
+            c->SetParentControl(layout.get(), layout->Widget());
+            c->SetPosition(0, float(y));
+            c->SetSize(200, 30);
+            y += 40;
+        }
+        list->SetItems({QStringLiteral("one"), QStringLiteral("two")});
+        Count(edit.get(), edit->OnEnter);
+        Count(edit.get(), edit->OnExit);
+        Count(date.get(), date->OnOpenPicker);
+        Count(date.get(), date->OnClosePicker);
+        Count(list.get(), list->OnClosePopup);
+        Count(button.get(), button->OnClick);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        edit->SetFocus();
+        Drain();
+    }
+
+    // The handler counts the event and reads its control, as a form's handler does: one that
+    // ran after the control went would read freed memory.
+    void Count(plat::TControl* control, plat::TNotifyEvent& event) {
+        event = [events = events, control](plat::TObject* sender) {
+            ++*events;
+            EXPECT_EQ(sender, control);
+            EXPECT_NE(control->Widget(), nullptr);
+        };
+    }
+
+    void OpenPopups() {
+        date->OpenPicker();
+        Drain();
+        list->DropDown();
+        Drain();
+    }
+};
+
+}  // namespace
+
+// Whatever goes first, the window, a parent or a child, nothing is freed twice or reached
+// after it went (the sanitizer build sees every such access), and the application's focus,
+// which moves as focused widgets go, calls no handler of a control that is gone.
+TEST(ControlLifetime, ControlsAndWidgetsMayGoInAnyOrder) {
+    enum Order { WindowFirst, ParentFirst, ChildrenFirst, ControlsWithPopupsOpen };
+    for (Order order : {WindowFirst, ParentFirst, ChildrenFirst, ControlsWithPopupsOpen}) {
+        SCOPED_TRACE(order == WindowFirst     ? "the window first, then the controls"
+                     : order == ParentFirst   ? "the parent control first, then its children"
+                     : order == ChildrenFirst ? "the children first, then the parent"
+                                              : "the controls with their popups open");
+        auto w = std::make_unique<Window>();
+        ASSERT_TRUE(w->edit->IsFocused());
+        ASSERT_EQ(*w->events, 1) << "the field was entered";
+        QLineEdit other;  // takes the focus once the controls are gone
+        if (order == ControlsWithPopupsOpen) {
+            w->OpenPopups();
+            ASSERT_TRUE(w->date->IsPickerOpen() || w->list->IsDroppedDown());
+        }
+        std::shared_ptr<int> events = w->events;
+        const int counted = *events;
+        switch (order) {
+        case WindowFirst:
+            w->window.reset();
+            Drain();
+            w.reset();
+            break;
+        case ParentFirst:
+            w->layout.reset();
+            Drain();
+            w.reset();
+            break;
+        case ChildrenFirst:
+        case ControlsWithPopupsOpen:
+            w->button.reset();
+            w->list.reset();
+            w->date.reset();
+            w->edit.reset();
+            Drain();
+            // Whatever of theirs is still in the window is clicked and given Return and Space:
+            // none of it may reach the controls that went.
+            for (QWidget* left : w->layout->Widget()->findChildren<QWidget*>()) {
+                QTest::mouseClick(left, Qt::LeftButton);
+                QTest::keyClick(left, Qt::Key_Return);
+                QTest::keyClick(left, Qt::Key_Space);
+            }
+            Drain();
+            w.reset();
+            break;
+        }
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.setFocus();
+        Drain();
+        EXPECT_EQ(*events, counted) << "a handler ran for a control that is going or gone";
+    }
+}
+
+// The first day of the week reaches the calendar whether it is set before the calendar is
+// made, while it is open, or after it closed.
+TEST(DateFieldTest, FirstDayOfTheWeekReachesTheCalendarWhenever) {
+    QWidget window;
+    plat::TDateEdit date;
+    date.SetParentControl(nullptr, &window);
+    date.SetSize(120, 30);
+    window.show();
+    auto calendar = [&] { return date.PickerWidget()->findChild<QCalendarWidget*>(); };
+
+    date.SetFirstDayOfWeek(Qt::Monday);  // before the calendar is made
+    ASSERT_NE(calendar(), nullptr);
+    EXPECT_EQ(calendar()->firstDayOfWeek(), Qt::Monday);
+
+    date.OpenPicker();
+    Drain();
+    date.SetFirstDayOfWeek(Qt::Sunday);  // while it is open
+    EXPECT_EQ(calendar()->firstDayOfWeek(), Qt::Sunday);
+    date.ClosePicker();
+    Drain();
+
+    date.SetFirstDayOfWeek(Qt::Wednesday);  // after it closed
+    EXPECT_EQ(calendar()->firstDayOfWeek(), Qt::Wednesday);
+    EXPECT_EQ(date.FirstDayOfWeek(), Qt::Wednesday);
+}
