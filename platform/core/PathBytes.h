@@ -17,5 +17,8 @@ QString PathFromBytes(QByteArrayView bytes);
 QByteArray PathToBytes(QStringView path);
 // The path to show a person: each byte that is not valid UTF-8 as \xHH ("caf\xE9").
 QString PathDisplay(QStringView path);
+// The folder part of a path's bytes, as the system takes it: what comes before the last "/";
+// "/" for a name at the top ("/" itself included), "." for a bare name.
+QByteArray FolderOf(const QByteArray& path);
 
 }  // namespace plat

@@ -91,12 +91,6 @@ bool Exists(const QByteArray& path) {
     return ::stat(path.constData(), &st) == 0 || errno != ENOENT;
 }
 
-// The folder part of an absolute, clean path ("/" for "/" itself).
-QByteArray ParentOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 // The path made absolute, with "." and ".." resolved by name and doubled slashes removed.
 // Empty when the current folder cannot be found.
 QByteArray CleanAbsolute(const QString& path) {
@@ -158,9 +152,9 @@ bool ForceDirectories(const QString& path) {
     // The outermost missing folder: when it would sit at the top of the file system,
     // nothing is made.
     QByteArray missing = absolute;
-    for (QByteArray parent = ParentOf(missing); parent != missing && !Exists(parent); parent = ParentOf(missing))
+    for (QByteArray parent = FolderOf(missing); parent != missing && !Exists(parent); parent = FolderOf(missing))
         missing = parent;
-    if (ParentOf(missing) == "/") return false;
+    if (FolderOf(missing) == "/") return false;
     // Each missing folder from the outermost down, with 0777 less the umask.
     for (qsizetype end = missing.size();;) {
         if (::mkdir(absolute.left(end).constData(), 0777) != 0 && errno != EEXIST) break;

@@ -70,14 +70,6 @@ RegularFileRead ReadAtMost(int fd, qint64 sizeShown, qint64 limit) {
     return r;
 }
 
-// The folder part of a path as the system takes it ("." for a bare name).
-QByteArray FolderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    if (slash == 0) return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
 // As many links as the system follows when it opens a path (Linux's limit); one more
 // is ELOOP, as for an open.
 constexpr int kMaxLinks = 40;

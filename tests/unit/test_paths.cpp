@@ -322,6 +322,18 @@ TEST(Paths, ForceDirectoriesMakesEveryMissingParentButNothingAtTheTop) {
     EXPECT_FALSE(ForceDirectories(QString()));
 }
 
+// The folder that a file is made in, and that ForceDirectories climbs through: "/" at the
+// top (where the climb ends), "." for a bare name.
+TEST(Paths, FolderOfIsWhatComesBeforeTheLastSlash) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {{"/", "/"},       {"/a", "/"},     {"/a/b", "/a"},  {"/a/b/c.ini", "/a/b"},
+                 {"a", "."},       {"a/b", "a"},    {"a/b/", "a/b"}, {"./a", "."},
+                 {"caf\xE9/x", "caf\xE9"}};
+    for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path), QByteArray(c.folder)) << c.path;
+}
+
 TEST(Paths, CombinePathJoinsWithOneSlash) {
     const struct {
         const char* first;
