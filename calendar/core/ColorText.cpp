@@ -8,15 +8,13 @@
 
 namespace {
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c; }
-
 // Equal without regard to ASCII letter case; any other character must match exactly.
 bool SameAsciiName(const QString& text, const char* name) {
     const std::size_t len = std::strlen(name);
     if (static_cast<std::size_t>(text.size()) != len) return false;
     for (std::size_t i = 0; i < len; ++i) {
-        const char16_t a = AsciiUpper(text[static_cast<qsizetype>(i)].unicode());
-        const char16_t b = AsciiUpper(static_cast<char16_t>(static_cast<unsigned char>(name[i])));
+        const char16_t a = plat::AsciiUpper(text[static_cast<qsizetype>(i)].unicode());
+        const char16_t b = plat::AsciiUpper(static_cast<char16_t>(static_cast<unsigned char>(name[i])));
         if (a != b) return false;
     }
     return true;

@@ -138,8 +138,6 @@ bool IsAscii(QStringView s) {
     return true;
 }
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; }
-
 }  // namespace
 
 // Names match when their upper-case forms (QString::toUpper) are equal. Names are nearly
@@ -357,12 +355,8 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key, cons
 }
 
 int32_t TMemIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
-    QString text = ReadString(section, key, QString());
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
-        text.replace(0, 2, QStringLiteral("$"));
-    }
     int32_t value = 0;
-    return TryStrToInt(text, value) ? value : def;
+    return TryStrToInt(ReadString(section, key, QString()), value) ? value : def;
 }
 
 bool TMemIniFile::ReadBool(const QString& section, const QString& key, bool def) const {

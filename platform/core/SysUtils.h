@@ -1,5 +1,6 @@
 #pragma once
-// Runtime errors, the system's reasons for them, and number reading shared by the whole program.
+// Runtime errors, the system's reasons for them, number reading and ASCII letter case,
+// shared by the whole program.
 #include <QString>
 #include <QByteArray>
 #include <cstdint>
@@ -52,6 +53,10 @@ QString DecodeFromCodeset(QByteArrayView bytes, const char* codeset);
 // The text in the named codeset, for output that a terminal of the locale shows; a character
 // the codeset lacks becomes "?". An unknown codeset, or the "C" locale's ASCII, gets UTF-8.
 QByteArray EncodeToCodeset(QStringView text, const char* codeset);
+
+// The ASCII upper case of a character: 'a' to 'z' become 'A' to 'Z', and every other
+// character stays as it is (no letter beyond ASCII changes).
+constexpr char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; }
 
 // Reads a signed 32-bit integer: optional leading spaces, an optional sign, then
 // decimal digits within range, or a prefix "$", "x", "X", "0x", "0X" and 1 to 8

@@ -382,12 +382,13 @@ TEST_F(IniFileTest, ReadBoolTable) {
 
 TEST_F(IniFileTest, ReadIntegerTable) {
     TMemIniFile ini(Path(QStringLiteral("none.ini")));
-    ini.LoadFromBytes(Bytes("[N]\na=0x10\nb=$10\nc=-0x10\nd=  42\ne=2147483648\nf=0x\ng=x7FFFFFFF\nh=0xFFFFFFFF\n"));
+    ini.LoadFromBytes(Bytes("[N]\na=0x10\nb=$10\nc=-0x10\nd=  42\ne=2147483648\nf=0x\ng=x7FFFFFFF\nh=0xFFFFFFFF\n"
+                            "i=0x$10\nj=0X7fffffff\n"));
     const struct {
         const char* key;
         int32_t expected;
     } cases[] = {{"a", 16}, {"b", 16}, {"c", -16}, {"d", 42}, {"e", -99}, {"f", -99}, {"g", 2147483647},
-                 {"h", -1}, {"missing", -99}};
+                 {"h", -1}, {"i", -99}, {"j", 2147483647}, {"missing", -99}};
     for (const auto& c : cases) {
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("N"), QString::fromLatin1(c.key), -99), c.expected) << c.key;
     }

@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         Int32Case{u"$1G", std::nullopt}, Int32Case{u"1.0", std::nullopt}, Int32Case{u"1e3", std::nullopt},
         Int32Case{u"--1", std::nullopt}, Int32Case{u"+-1", std::nullopt}, Int32Case{u"$$1", std::nullopt},
         Int32Case{u"00x1", std::nullopt}, Int32Case{u"0$1", std::nullopt}, Int32Case{u"$-1", std::nullopt},
+        Int32Case{u"0x$1", std::nullopt}, Int32Case{u"0xx1", std::nullopt}, Int32Case{u"0x-1", std::nullopt},
+        Int32Case{u"0x123456789", std::nullopt},  // nine digits after "0x"
         Int32Case{u"true", std::nullopt},
         Int32Case{u"\uFF11", std::nullopt}  // a full-width digit is no digit
         ));
@@ -117,6 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         Int64Case{u"12 ", std::nullopt}, Int64Case{u"", std::nullopt}, Int64Case{u"-", std::nullopt},
         Int64Case{u"$", std::nullopt}, Int64Case{u"0X", std::nullopt}, Int64Case{u"$GG0000", std::nullopt},
         Int64Case{u"#FF", std::nullopt}, Int64Case{u"Red", std::nullopt}));
+
+// Only the 26 ASCII letters change: the characters beside them, and letters beyond ASCII
+// that a full upper-casing would change, stay.
+TEST(AsciiUpper, ChangesOnlyTheAsciiLetters) {
+    const struct {
+        char16_t in, out;
+    } cases[] = {{u'a', u'A'}, {u'm', u'M'},  {u'z', u'Z'},   {u'A', u'A'},           {u'Z', u'Z'},
+                 {u'`', u'`'}, {u'{', u'{'},  {u'@', u'@'},   {u'[', u'['},           {u'0', u'0'},
+                 {u'\0', u'\0'}, {u'\u00E9', u'\u00E9'}, {u'\u00FF', u'\u00FF'}, {u'\u00DF', u'\u00DF'},
+                 {u'\u0131', u'\u0131'}, {u'\uFF41', u'\uFF41'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(int(plat::AsciiUpper(c.in)), int(c.out)) << "U+" << std::hex << int(c.in);
+}
 
 TEST(Exceptions, CarryClassNameAndMessage) {
     const QString message = QStringLiteral("'Reddish' is not a valid integer value \u00e9");
