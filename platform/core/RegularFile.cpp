@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -101,6 +102,24 @@ bool FollowLinks(QByteArray& path, int& err) {
 }
 
 RegularFileReplace Failure(int err) { return RegularFileReplace{RegularFileReplace::Failed, err}; }
+
+// A write past the process's file-size limit (RLIMIT_FSIZE: `ulimit -f`, prlimit --fsize)
+// raises SIGXFSZ, whose default action ends the program: a Save would take the unsaved
+// changes with it and leave its temporary file. Ignored, the signal is dropped, and the write
+// writes what fits and then fails with EFBIG, which a replace reports as any failed write.
+// Blocking it would not do: it would stay pending and end the program once unblocked. Done
+// here, where the program writes files, so every caller of the writer is covered; checked at
+// each replace (one call), so a default action put back meanwhile is ignored again. A handler
+// the program set is left alone: with it, the write fails the same way. An ignored signal
+// stays ignored in the programs this one starts; they too then see EFBIG instead of ending.
+void IgnoreFileSizeSignal() {
+    struct sigaction now {};
+    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    (void)::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 // A replace writes the new file under a temporary name beside the old one: "." (hidden),
 // the file's name (its start, where the whole would not fit the file system's name limit),
@@ -273,6 +292,8 @@ RegularFileReplace ReplaceRegularFile(const QString& fileName, const QByteArray&
     const Descriptor lock(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
     if (lock.Get() < 0) return removeTemp(errno);
 
+    // Past a file-size limit a write is short (what fits), and the next fails with EFBIG.
+    IgnoreFileSizeSignal();
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(file.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));

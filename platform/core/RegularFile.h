@@ -44,7 +44,9 @@ struct RegularFileReplace {
 // allows and else its group where the user may set it; where neither can be kept, the new
 // file grants its group nothing. A new file gets 0666 less the umask. A replace that ends
 // without finishing (a killed program) leaves at most its temporary file, which a later
-// replace of the same file removes.
+// replace of the same file removes. A new file past the process's file-size limit fails
+// with EFBIG like any failed write: the replace has SIGXFSZ ignored, which would otherwise
+// end the program (a handler of the program's own is kept).
 RegularFileReplace ReplaceRegularFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/PathBytes.h"
+#include "tests/support/InChild.h"
 #include "tests/support/PathThings.h"
 #include "tests/support/Watchdog.h"
 #include "platform/ui/Form.h"
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -224,6 +227,64 @@ TEST_F(FormTest, SaveKeepsTheFilesPermissionBits) {
     ASSERT_EQ(::stat(Enc(SettingsPath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_TRUE(ReadSettingsBytes().contains("RDO=A2\nShowPaydays=0\n"));
+}
+
+// ---------------------------------------------------------------- a file-size limit
+
+// A file-size limit (`ulimit -f`, prlimit --fsize) below the size of the new file: Save fails
+// as any failed write does, with the system's reason in the dialog, instead of the program
+// ending of SIGXFSZ. The Settings page stays with the changes in it, the old file is whole and
+// no temporary file is left; once the limit is raised, Save writes the file. In a child, as the
+// limit and the signal's disposition belong to the whole process; the child starts with the
+// signal's default action (ending the program), as a program that has not saved yet does.
+TEST_F(FormTest, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
+    constexpr rlim_t kLimit = 1024;
+    const QByteArray old = "[Config]\nAgency=Old Name\nRDO=B5\n[Notes]\nText=" + QByteArray(2000, 'n') + "\n";
+    ASSERT_GT(old.size(), qsizetype(kLimit));
+    WriteSettings(old);
+    StartForm();
+    F()->tabCtrl->SetActiveTab(F()->tabSettings);
+    F()->edAgency->SetText(QStringLiteral("Harbor Rescue"));
+    Drain();
+    const QString title = F()->lblToolbar1->Text();
+    const QString folder = DocumentsDir() + QStringLiteral("/Pelorand");
+    const auto folderEntries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+
+    AsTestUser(
+        [&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit saved {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            ASSERT_GT(saved.rlim_max, kLimit);
+            struct rlimit low = saved;
+            low.rlim_cur = kLimit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+            ClickAt(F()->bSave->Widget());
+            // Raised at once: the test's own output may go to a file.
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+            EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot create file \"%1\". File too large").arg(SettingsPath())});
+            EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabSettings) << "the Settings page stays";
+            EXPECT_EQ(F()->edAgency->Text(), QStringLiteral("Harbor Rescue")) << "the change is kept";
+            EXPECT_EQ(AgencyName, QStringLiteral("Old Name"));
+            EXPECT_EQ(F()->lblToolbar1->Text(), title);
+            EXPECT_TRUE(ReadSettingsBytes() == old) << "the old file changed";
+            EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Pelorand.ini")}) << "a temporary file was left";
+
+            // The limit raised, the same Save writes the file.
+            errors.clear();
+            ClickAt(F()->bSave->Widget());
+            EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+            EXPECT_EQ(F()->tabCtrl->ActiveTab(), F()->tabCalendar);
+            EXPECT_EQ(AgencyName, QStringLiteral("Harbor Rescue"));
+            const QByteArray saved2 = ReadSettingsBytes();
+            EXPECT_TRUE(saved2.contains("Agency=Harbor Rescue\n")) << saved2.toStdString();
+            EXPECT_TRUE(saved2.contains("[Notes]\nText=" + QByteArray(2000, 'n') + "\n"));
+            EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Pelorand.ini")});
+        },
+        60);
 }
 
 // ---------------------------------------------------------------- the home folder's name and length

@@ -161,16 +161,20 @@ inline std::string RunInChild(RunAs as, const std::function<std::string()>& step
     return failures;
 }
 
-// Runs body as the user. The body's EXPECT and ASSERT failures are reported by the child as
-// they happen and fail the test here, as does an exception that escapes the body, a child
-// that cannot drop its rights, one that dies or one that does not end in time.
-inline void AsOrdinaryUser(const OrdinaryUser& user, const std::function<void()>& body, int seconds = 120) {
+// Runs body in a forked child, as the user or (user null) as the test's own user. The
+// body's EXPECT and ASSERT failures are reported by the child as they happen and fail the
+// test here, as does an exception that escapes the body, a child that cannot drop its
+// rights, one that dies (of a signal, which is named) or one that does not end in time.
+inline void InChildProcess(const OrdinaryUser* user, const std::function<void()>& body, int seconds) {
     const ChildEnd end = RunForked(
         [&](int) {
-            if (!BecomeOrdinaryUser(user)) {
+            if (user && !BecomeOrdinaryUser(*user)) {
                 std::fprintf(stderr, "the child could not drop its rights: %s\n", std::strerror(errno));
                 return 3;
             }
+            // The failures of the body alone: the test may have failed before the fork.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            const int before = result->total_part_count();
             try {
                 body();
             } catch (const std::exception& e) {
@@ -180,13 +184,25 @@ inline void AsOrdinaryUser(const OrdinaryUser& user, const std::function<void()>
                 std::fprintf(stderr, "the child's body threw\n");
                 return 2;
             }
-            return ::testing::Test::HasFailure() ? 1 : 0;
+            for (int i = before; i < result->total_part_count(); ++i)
+                if (result->GetTestPartResult(i).failed()) return 1;
+            return 0;
         },
         seconds);
     ASSERT_FALSE(end.timedOut) << "the child did not end: killed by the watchdog";
     if (WIFSIGNALED(end.status)) {
-        ADD_FAILURE() << "the child died of signal " << WTERMSIG(end.status);
+        ADD_FAILURE() << "the child died of signal " << WTERMSIG(end.status) << " (" << ::strsignal(WTERMSIG(end.status))
+                      << ")";
     } else if (!end.ExitedWith(0)) {
         ADD_FAILURE() << "the child failed (status " << WEXITSTATUS(end.status) << "; its failures are shown above)";
     }
 }
+
+// Runs body as the user (see InChildProcess).
+inline void AsOrdinaryUser(const OrdinaryUser& user, const std::function<void()>& body, int seconds = 120) {
+    InChildProcess(&user, body, seconds);
+}
+
+// Runs body as the test's own user in a child, for a step that changes what the test program
+// must keep as it is: a resource limit, a signal's disposition.
+inline void AsTestUser(const std::function<void()>& body, int seconds = 120) { InChildProcess(nullptr, body, seconds); }

@@ -4,6 +4,7 @@
 #include "tests/support/TestBytes.h"
 #include "tests/support/InChild.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <random>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -417,6 +419,62 @@ TEST_F(IniReplaceTest, SaveRemovesTheTemporaryFileOfAKilledSaveButNotThatOfOneSt
     EXPECT_NE(whileRunning[0], killed[0]) << "the killed Save's file stayed";
     EXPECT_EQ(ReadBytes(path_), kNew) << "the Save that was running ended well";
     EXPECT_EQ(Others(), QStringList());
+}
+
+// A file-size limit (RLIMIT_FSIZE) and the writer itself: a new file that just fits is
+// written; one that does not fit fails with EFBIG, rather than the program ending of
+// SIGXFSZ, whether the limit cuts its write short or lets no byte through, and the old file
+// stays whole with no temporary file left. Each row runs in a child that starts with the
+// signal's default action, as a program that has not saved yet does, or with a handler of
+// the program's own, which the writer keeps.
+int gFileSizeSignals = 0;
+void CountFileSizeSignal(int) { ++gFileSizeSignals; }
+
+TEST_F(IniReplaceTest, UnderAFileSizeLimitAFileThatDoesNotFitFailsWithEfbig) {
+    enum class Limit { FileSize, OneByteLess, Nothing };
+    const struct {
+        const char* name;
+        Limit limit;
+        bool ownHandler;  // the program has a handler of its own for SIGXFSZ
+    } cases[] = {
+        {"the new file just fits", Limit::FileSize, false},
+        {"one byte less: a short write, then EFBIG; the program's own handler", Limit::OneByteLess, true},
+        {"no byte fits", Limit::Nothing, false},
+    };
+    const QByteArray bytes = "[Config]\nAgency=" + QByteArray(4000, 'a') + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOld(0644);
+        const rlim_t limit = c.limit == Limit::FileSize      ? rlim_t(bytes.size())
+                             : c.limit == Limit::OneByteLess ? rlim_t(bytes.size() - 1)
+                                                             : 0;
+        const bool fits = c.limit == Limit::FileSize;
+        AsTestUser(
+            [&] {
+                const sighandler_t handler = c.ownHandler ? CountFileSizeSignal : SIG_DFL;
+                std::signal(SIGXFSZ, handler);
+                struct rlimit saved {};
+                ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+                ASSERT_GT(saved.rlim_max, rlim_t(bytes.size()));
+                struct rlimit low = saved;
+                low.rlim_cur = limit;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+                const plat::RegularFileReplace r = plat::ReplaceRegularFile(path_, bytes);
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);  // before anything is printed
+
+                EXPECT_EQ(r.status, fits ? plat::RegularFileReplace::Done : plat::RegularFileReplace::Failed);
+                EXPECT_EQ(r.error, fits ? 0 : EFBIG) << std::strerror(r.error);
+                EXPECT_EQ(ReadBytes(path_), fits ? bytes : kOld);
+                EXPECT_EQ(Others(), QStringList()) << "a temporary file was left";
+                if (c.ownHandler) {
+                    struct sigaction now {};
+                    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+                    EXPECT_EQ(now.sa_handler, handler) << "the program's handler was replaced";
+                    EXPECT_GT(gFileSizeSignals, 0) << "the program's handler was not run";
+                }
+            },
+            60);
+    }
 }
 
 }  // namespace
