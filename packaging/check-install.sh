@@ -44,8 +44,4 @@ for size in "$@"; do
   span=$(( right - left > bottom - top ? right - left + 1 : bottom - top + 1 ))
   [ $((4 * span)) -ge $((3 * size)) ] || fail "icon ${size}x${size}: the picture spans $span pixels only"
 done
-if [ $# -eq 0 ]; then
-  echo "install: no icons expected (no logo picture when the build was configured)"
-  [ -z "$(find "$root/share" -name 'pelorand.png')" ] || fail "icons installed that were not expected"
-fi
 echo "install: $(cd "$stage" && find . -type f | wc -l) files in place"

@@ -34,7 +34,7 @@ Slot SlotForTag(int tag) {
 void SetAboutText() {
     const QChar cr(0x000D);
     const QStringList lines = {
-        QStringLiteral("Pelorand Linux v2.4.2"),
+        QStringLiteral("Pelorand Linux v" PELORAND_VERSION),
         QString(),
         QStringLiteral("The duty calendar of the A and B platoons"),
         QStringLiteral("and their fourteen sub-assignments,"),

@@ -531,9 +531,7 @@ TEST_F(PagesTest, AboutTextHasSixLinesSeparatedByCarriageReturns) {
     EXPECT_FALSE(t.contains(QChar(0x0A)));
     const QStringList lines = t.split(QChar(0x0D));
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("Pelorand")));
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("Linux")));
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("v2.4.2")));
+    EXPECT_EQ(lines[0], QStringLiteral("Pelorand Linux v" PELORAND_VERSION)) << "the project's version";
     EXPECT_TRUE(lines[1].isEmpty());
     for (int i : {2, 3, 4, 5}) EXPECT_FALSE(lines[i].trimmed().isEmpty()) << i;
     EXPECT_EQ(lines[5], F()->sbHelp1->Text()) << "the last line is the web site's address";
