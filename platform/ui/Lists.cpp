@@ -1,5 +1,7 @@
 #include "platform/ui/Lists.h"
 
+#include "platform/core/SysUtils.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -7,6 +9,7 @@
 #include <QProxyStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace plat {
@@ -99,15 +102,13 @@ int TComboBox::ItemIndex() const { return combo_->currentIndex(); }
 void TComboBox::SetItemIndex(int i) { combo_->setCurrentIndex(i); }
 
 int TComboBox::IndexOf(const QString& text) const {
-    auto upper = [](const QString& s) {
-        QString u = s;
-        for (QChar& c : u)
-            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-        return u;
+    auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) {
+                   return AsciiUpper(x.unicode()) == AsciiUpper(y.unicode());
+               });
     };
-    const QString t = upper(text);
     for (int i = 0; i < combo_->count(); ++i)
-        if (upper(combo_->itemText(i)) == t) return i;
+        if (same(combo_->itemText(i), text)) return i;
     return -1;
 }
 
