@@ -568,6 +568,21 @@ TEST_F(SettingsTest, ProgramReportsAStartUpErrorWithTheSettingsPathAndEndsWithSt
          QStringLiteral("Pelorand: EConvertError: '\\u202EdeR' is not a valid integer value\n")},
         {"[Colors]\nBPlt=\xE2\x81\xA7" "Red\n",
          QStringLiteral("Pelorand: EConvertError: '\\u2067Red' is not a valid integer value\n")},
+        // So are the other characters that would not show, or would reorder or break the
+        // terminal's lines: format characters (marks, joiners, the byte order mark, the soft
+        // hyphen, tags beyond the 16-bit range) and the line and paragraph separators.
+        // Left-to-right mark U+200E, right-to-left mark U+200F, Arabic letter mark U+061C:
+        {"[Colors]\nBPlt=Red\xE2\x80\x8E\xE2\x80\x8F\xD8\x9Cish\n",
+         QStringLiteral("Pelorand: EConvertError: 'Red\\u200E\\u200F\\u061Cish' is not a valid integer value\n")},
+        // line separator U+2028, paragraph separator U+2029:
+        {"[Colors]\nBPlt=Re\xE2\x80\xA8" "d\xE2\x80\xA9ish\n",
+         QStringLiteral("Pelorand: EConvertError: 'Re\\u2028d\\u2029ish' is not a valid integer value\n")},
+        // zero width joiner U+200D, byte order mark U+FEFF, soft hyphen U+00AD:
+        {"[Colors]\nBPlt=R\xE2\x80\x8D" "e\xEF\xBB\xBF" "d\xC2\xAD\n",
+         QStringLiteral("Pelorand: EConvertError: 'R\\u200De\\uFEFFd\\xAD' is not a valid integer value\n")},
+        // the language tag U+E0001 and the tag letter U+E0041:
+        {"[Colors]\nBPlt=Red\xF3\xA0\x80\x81\xF3\xA0\x81\x81\n",
+         QStringLiteral("Pelorand: EConvertError: 'Red\\U000E0001\\U000E0041' is not a valid integer value\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report.toStdString());

@@ -1,5 +1,5 @@
 // Start-up: the window's size and page, today's month, the settings' defaults, no focus;
-// a start without a display; the report of a settings file that stops the start.
+// a start without a display; a long value in the report of a settings file that stops the start.
 #include "support/FormFixture.h"
 
 #include <QApplication>
@@ -87,42 +87,6 @@ TEST_F(FormTest, ProgramWithoutADisplayReportsItAndEndsWithStatusOne) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.standardError, c.report);
         EXPECT_FALSE(run.standardError.contains(QLatin1String("einstall")));
-    }
-}
-
-// The report of a settings file that stops the start shows the characters that would not show
-// on the terminal, or would reorder or break its lines, escaped in upper-case hex: format
-// characters (marks, joiners, the byte order mark, tags beyond the 16-bit range) and the line
-// and paragraph separators.
-TEST_F(FormTest, ProgramReportShowsInvisibleCharactersEscaped) {
-    const struct {
-        QByteArray file;
-        QString report;
-    } cases[] = {
-        // left-to-right mark U+200E, right-to-left mark U+200F, Arabic letter mark U+061C
-        {"[Colors]\nBPlt=Red\xE2\x80\x8E\xE2\x80\x8F\xD8\x9Cish\n",
-         QStringLiteral("Pelorand: EConvertError: 'Red\\u200E\\u200F\\u061Cish' is not a valid integer value\n")},
-        // line separator U+2028, paragraph separator U+2029
-        {"[Colors]\nBPlt=Re\xE2\x80\xA8" "d\xE2\x80\xA9ish\n",
-         QStringLiteral("Pelorand: EConvertError: 'Re\\u2028d\\u2029ish' is not a valid integer value\n")},
-        // zero width joiner U+200D, byte order mark U+FEFF, soft hyphen U+00AD
-        {"[Colors]\nBPlt=R\xE2\x80\x8D" "e\xEF\xBB\xBF" "d\xC2\xAD\n",
-         QStringLiteral("Pelorand: EConvertError: 'R\\u200De\\uFEFFd\\xAD' is not a valid integer value\n")},
-        // the language tag U+E0001 and the tag letter U+E0041
-        {"[Colors]\nBPlt=Red\xF3\xA0\x80\x81\xF3\xA0\x81\x81\n",
-         QStringLiteral("Pelorand: EConvertError: 'Red\\U000E0001\\U000E0041' is not a valid integer value\n")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.report.toStdString());
-        WriteSettings(c.file);
-        const ProgramRun run = RunProgram();
-        if (!run.built) GTEST_SKIP() << "the program is not built beside the tests";
-        ASSERT_TRUE(run.ended) << "the program ends by itself";
-        EXPECT_TRUE(run.normalExit);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.standardError.endsWith(c.report + QStringLiteral("Settings file: ") + SettingsPath() +
-                                               QStringLiteral("\n")))
-            << run.standardError.toStdString();
     }
 }
 
