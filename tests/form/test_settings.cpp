@@ -16,7 +16,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <csignal>
 #include <dlfcn.h>
 #include <string>
 #include <string_view>
@@ -102,25 +101,23 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// While it lives, no file of this process may grow past a few bytes: a write fails.
+// While it lives, no file of this process may grow past a few bytes: a write fails (the
+// program takes the limit as a failed write, not as the signal that would end it).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         if (::getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
         struct rlimit small = saved_;
         small.rlim_cur = bytes;
         set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
     ~FileSizeLimit() {
         if (set_) ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
     }
     bool Set() const { return set_; }
 
 private:
     struct rlimit saved_ {};
-    void (*oldHandler_)(int) = SIG_DFL;
     bool set_ = false;
 };
 
