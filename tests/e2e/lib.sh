@@ -56,12 +56,16 @@ pass() {
   echo "ok - $*"
 }
 
-# Reports a failure with what the program printed and a picture of its window, then exits.
+# Reports a failure with what the program printed, a picture of its window and one of the
+# whole screen (popups and dialogs are windows of their own), then exits.
 fail() {
   echo "FAIL - $*" >&2
-  if [[ -n $WIN ]] && "$XPROBE" shot "$WIN" "$E2E_TMP/failure.ppm" 2>/dev/null; then
-    local keep="${TMPDIR:-/tmp}/pelorand-e2e-failure-$$.ppm"
-    cp "$E2E_TMP/failure.ppm" "$keep" && echo "window picture kept at $keep" >&2
+  local keep="${TMPDIR:-/tmp}/pelorand-e2e-failure-$$"
+  if [[ -n $WIN ]] && "$XPROBE" shot "$WIN" "$keep.ppm" 2>/dev/null; then
+    echo "window picture kept at $keep.ppm" >&2
+  fi
+  if [[ -n ${DISPLAY:-} ]] && "$XPROBE" shot "$(root_window)" "$keep-screen.ppm" 2>/dev/null; then
+    echo "screen picture kept at $keep-screen.ppm" >&2
   fi
   if [[ -s $E2E_TMP/app.log ]]; then
     echo "--- program output:" >&2
@@ -70,18 +74,15 @@ fail() {
   exit 1
 }
 
-# Ends a process that this script started, by its id, and waits for it.
+# Ends a process that this script started, by its id, and waits for it (5 s, then SIGKILL).
 end_process() {
   local pid=$1
   [[ -n $pid ]] || return 0
-  kill -0 "$pid" 2>/dev/null || return 0
+  process_ended "$pid" && return 0
   kill "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null || true
+  poll_until 5 process_ended "$pid" || kill -9 "$pid" 2>/dev/null || true
 }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # libfaketime makes a semaphore and a shared-memory segment in /dev/shm for each process
 # that loads it, named after the process id (sem.faketime_sem_PID, faketime_shm_PID), and
@@ -135,18 +136,48 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # ---------------------------------------------------------------- waiting
+#
+# No script sleeps for a fixed time after a click or a key press: that is too short on a
+# loaded machine and time wasted on an idle one. After each action it waits until the
+# program shows the state that the next step needs (wait_until: a probe of the window, the
+# screen or a file, tried every POLL_INTERVAL within a generous deadline), then checks.
+#
+# "Nothing happens" is shown the same way. The program takes clicks and keys in the order
+# they were sent, so to prove that an input did not act (a key that must not click the
+# focused button, a click on a day of another month) a script sends a later input whose
+# effect can be seen, and waits for that effect: once it shows, the earlier input has been
+# handled, and what it must not have changed is checked (often the later effect itself
+# proves it: Return then Right must leave the day after the one selected before Return).
 
-# wait_until SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds;
-# fails the test when it has not succeeded within SECONDS.
+POLL_INTERVAL=0.05
+
+# poll_until SECONDS COMMAND...: runs COMMAND (in this shell, so it may set variables; its
+# output goes to $E2E_TMP/probe.out) until it succeeds, and then returns 0; returns 1 when
+# it has not succeeded within SECONDS.
+poll_until() {
+  local seconds=$1
+  shift
+  # In microseconds: $EPOCHREALTIME has six decimals, after the locale's decimal separator.
+  local deadline=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))
+  while true; do
+    if "$@" >"$E2E_TMP/probe.out" 2>&1; then return 0; fi
+    ((${EPOCHREALTIME//[!0-9]/} < deadline)) || return 1
+    sleep "$POLL_INTERVAL"
+  done
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...: waits until COMMAND succeeds (see poll_until);
+# when it has not within SECONDS, fails the test with the description, what the command
+# printed at its last try, and the pictures of the window and the screen.
 wait_until() {
   local seconds=$1 what=$2
   shift 2
-  local deadline=$((SECONDS + seconds))
-  while true; do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    if ((SECONDS >= deadline)); then fail "timed out after ${seconds}s waiting for: $what"; fi
-    sleep 0.1
-  done
+  poll_until "$seconds" "$@" && return 0
+  if [[ -s $E2E_TMP/probe.out ]]; then
+    echo "--- the last try of '$*' printed:" >&2
+    tail -n 5 "$E2E_TMP/probe.out" >&2
+  fi
+  fail "timed out after ${seconds}s waiting for: $what"
 }
 
 # ---------------------------------------------------------------- the X server
@@ -163,6 +194,9 @@ start_xvfb() {
   wait_until 10 "the X server $DISPLAY to answer" xwininfo -root
   log "Xvfb on $DISPLAY (pid $XVFB_PID)"
 }
+
+# The id of the screen's root window (for a picture of the whole screen).
+root_window() { xwininfo -root | awk '/Window id/ {print $4}'; }
 
 # ---------------------------------------------------------------- the program
 
@@ -185,15 +219,22 @@ start_program() {
     "$PELORAND" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
   STARTED_PIDS+=("$APP_PID")
-  WIN=$(LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null |
-    head -n1) || fail "no window titled $APP_TITLE appeared"
-  [[ -n $WIN ]] || fail "no window titled $APP_TITLE appeared"
+  WIN=""
+  wait_until 20 "a window titled $APP_TITLE (or the program's end)" main_window_shown_or_ended
+  [[ -n $WIN ]] || fail "the program ended before a window titled $APP_TITLE showed"
   local owner
   owner=$(xdotool getwindowpid "$WIN" 2>/dev/null || true)
   [[ $owner == "$APP_PID" ]] || fail "the window $WIN belongs to process '$owner', not to the program ($APP_PID)"
   grep -q '/libfaketime[^/]*\.so' "/proc/$APP_PID/maps" 2>/dev/null ||
     fail "libfaketime is not loaded into the program ($LIBFAKETIME)"
   log "program pid $APP_PID, window $WIN, today pinned to $now"
+}
+
+# Sets WIN to the first shown window titled like the program's main window (start_program
+# then checks that it is the program's).
+main_window_shown_or_ended() {
+  WIN=$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null | head -n1 || true)
+  [[ -n $WIN ]] || ! program_running
 }
 
 # Ends the program (when it still runs) and removes what libfaketime left of it.
@@ -209,12 +250,24 @@ stop_program() {
 
 program_running() { [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; }
 
-# Gives the window the keyboard focus, for real key presses.
+# The keyboard focus. The X server moves it at once: has_focus tells which window has it.
+# The program takes the loss of it in only a little later: Qt's X11 platform waits a short
+# while of its own (a tenth of a second or so, longer on a loaded machine) for a FocusIn that
+# would follow, and until then the program counts its window as still active. A script that
+# needs the program to have taken the deactivation in waits for its sign in the window: a
+# popup it had open (the date picker) closes by itself, and the edit field that has the focus
+# no longer draws its frame in the focus colour (edit_shows_focus). Taking the focus back is
+# seen at once, and a key sent after it reaches the window.
+
+# focus_window [WINDOW]: gives a window (the main window by default) the keyboard focus, for
+# real key presses, and waits until the X server reports it there.
 focus_window() {
-  xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
-  wait_until 5 "the window to take the keyboard focus" window_has_focus
+  local window=${1:-$WIN}
+  wait_until 10 "window $window to take the keyboard focus" take_focus "$window"
 }
-window_has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$WIN" ]]; }
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+# Asks for the focus again at each try, in case something took it back meanwhile.
+take_focus() { has_focus "$1" || { xdotool windowfocus "$1" && has_focus "$1"; }; }
 
 # press KEY...: real key presses (xdotool key names: Right, Page_Down, Home, ...).
 press() { xdotool key --clearmodifiers "$@"; }
@@ -319,3 +372,106 @@ expect_only_filled() {
   done
   pass "no cell but $cell is filled"
 }
+
+# ---------------------------------------------------------------- states of the window
+# Probes of one state each, for wait_until and for checks. A probe is false when the window
+# cannot be read (not shown, gone).
+
+# has_pixels MIN X Y W H RRGGBB: at least MIN pixels of that rectangle of the window have
+# that colour. no_pixels X Y W H RRGGBB: none has.
+has_pixels() {
+  local min=$1 n
+  shift
+  n=$("$XPROBE" count "$WIN" "$@") && ((n >= min))
+}
+no_pixels() {
+  local n
+  n=$("$XPROBE" count "$WIN" "$@") && ((n == 0))
+}
+
+# The style's colours (Qt's Fusion: no desktop sets another here). The highlight underlines
+# the active tab and fills a switch that is on, selected text and the marked item of a list
+# or menu; darkened by a fifth it frames the edit field that has the keyboard focus while the
+# program counts its window as active.
+HIGHLIGHT=308CC6
+FOCUS_FRAME=26709E
+
+# Pages: the tab strip, 49 high, shows the tabs in equal shares of the width; the active tab
+# is white, underlined in the highlight colour.
+TAB_COUNT=4 # 0 Calendar, 1 Settings, 2 Help, 3 About
+tab_underline() { "$XPROBE" pixel "$WIN" $(((2 * $1 + 1) * CLIENT_W / (2 * TAB_COUNT))) 47; }
+
+# click_tab N: a click on the middle of tab N.
+click_tab() { click_at $(((2 * $1 + 1) * CLIENT_W / (2 * TAB_COUNT))) 24; }
+
+# page_active N: tab N is underlined, and no other tab.
+page_active() {
+  local i colour
+  for ((i = 0; i < TAB_COUNT; i++)); do
+    colour=$(tab_underline "$i") || return 1
+    if ((i == $1)); then [[ $colour == "$HIGHLIGHT" ]] || return 1; else [[ $colour != "$HIGHLIGHT" ]] || return 1; fi
+  done
+}
+
+# tab_strip_focused N: the tab strip has the keyboard focus, shown as a tinted focus frame
+# inside the active tab N, which is plain white otherwise.
+tab_strip_focused() { no_pixels $(($1 * CLIENT_W / TAB_COUNT + 6)) 6 10 6 FFFFFF; }
+
+# Popups: a shown window of the program other than its main window (the date picker, a list,
+# a context menu, a dialog).
+popup_window() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WIN" | head -n1 || true; }
+popup_open() { [[ -n $(popup_window) ]]; }
+popup_closed() { [[ -z $(popup_window) ]]; }
+
+# The open popup (a list or a menu) shows an item marked in the highlight colour.
+popup_item_marked() {
+  local popup w h n
+  popup=$(popup_window)
+  [[ -n $popup ]] || return 1
+  read -r w h _ < <("$XPROBE" size "$popup") && [[ -n $h ]] || return 1
+  n=$("$XPROBE" count "$popup" 0 0 "$w" "$h" "$HIGHLIGHT") && ((n >= 100))
+}
+
+# The error dialog: a shown window titled like the main window, other than it.
+dialog_window() {
+  LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null | grep -vx "$WIN" | head -n1 || true
+}
+dialog_shown() { [[ -n $(dialog_window) ]]; }
+dialog_gone() { [[ -z $(dialog_window) ]]; }
+
+# edit_shows_focus X Y W H: the edit field in that rectangle of the window is framed in the
+# focus colour: it has the keyboard focus and the program counts its window as active.
+edit_shows_focus() { has_pixels 100 "$@" "$FOCUS_FRAME"; }
+edit_shows_no_focus() { no_pixels "$@" "$FOCUS_FRAME"; }
+
+# The Settings page: below the tab strip its title bar (48 high) with Save at its right end,
+# then the controls: the assignment list, the switches "Paydays" and "Show RDOs", the agency
+# field.
+SETTINGS_TOP=$((49 + 48))
+SAVE_X=301 SAVE_Y=$((49 + 24))
+ASSIGNMENT_X=190 ASSIGNMENT_Y=$((SETTINGS_TOP + 12 + 16))
+PAYDAYS_Y=$((SETTINGS_TOP + 56 + 13)) SHOW_RDOS_Y=$((SETTINGS_TOP + 96 + 13)) SWITCH_X=172
+AGENCY_X=16 AGENCY_Y=$((SETTINGS_TOP + 136)) AGENCY_W=185 AGENCY_H=33
+
+# switch_on Y: the switch whose middle is at (SWITCH_X, Y) is on: its track is filled with the
+# highlight colour (off, it is grey).
+switch_on() { has_pixels 100 $((SWITCH_X - 22)) $(($1 - 13)) 45 26 "$HIGHLIGHT"; }
+
+# The agency field: entered (by a click or the focus), it is opaque with bold black text;
+# left, it is dimmed. Only its left part is probed: its context menu opens over the rest.
+agency_entered() { has_pixels 41 "$AGENCY_X" "$AGENCY_Y" 90 "$AGENCY_H" 000000; }
+agency_left() { no_pixels "$AGENCY_X" "$AGENCY_Y" 90 "$AGENCY_H" 000000; }
+# Whether it is framed in the focus colour (see edit_shows_focus).
+agency_shows_focus() { edit_shows_focus "$AGENCY_X" "$AGENCY_Y" "$AGENCY_W" "$AGENCY_H"; }
+agency_shows_no_focus() { edit_shows_no_focus "$AGENCY_X" "$AGENCY_Y" "$AGENCY_W" "$AGENCY_H"; }
+# Some of its text is selected, shown on the highlight colour; or none is.
+agency_text_selected() { has_pixels 50 "$AGENCY_X" "$AGENCY_Y" "$AGENCY_W" "$AGENCY_H" "$HIGHLIGHT"; }
+agency_no_text_selected() { no_pixels "$AGENCY_X" "$AGENCY_Y" "$AGENCY_W" "$AGENCY_H" "$HIGHLIGHT"; }
+
+# ---------------------------------------------------------------- files
+
+# The inode of a file. Save writes a new file beside the old one and renames it into place:
+# once the path has a new inode, the Save is done and the file is whole.
+inode_of() { stat -c %i "$1"; }
+# file_replaced FILE INODE: FILE is there with an inode other than INODE.
+file_replaced() { [[ -e $1 && $(inode_of "$1") != "$2" ]]; }

@@ -15,15 +15,6 @@ xmessage -geometry 200x80+500+100 "another window" >/dev/null 2>&1 &
 OTHER_PID=$!
 find_other() { OTHER=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1) && [[ -n $OTHER ]]; }
 wait_until 10 "the other window" find_other
-focus_other() {
-  xdotool windowfocus "$OTHER" >/dev/null 2>&1 || true
-  wait_until 5 "the other window to take the keyboard focus" other_has_focus
-}
-other_has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$OTHER" ]]; }
-
-# A window of the program's other than its main window is showing: a popup (picker, menu).
-popup_open() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WIN" | grep -q .; }
-popup_closed() { ! popup_open; }
 
 start_program '2024-09-11 10:00:00'
 expect_selected 2024-09-11
@@ -31,66 +22,67 @@ focus_window
 
 # ---- the picker closed while the window is inactive leaves no control focused
 # A click on the picker's arrow (the right end of the footer's date field) opens it and
-# focuses the field; activating another window closes it.
+# focuses the field. Once the program has taken in that another window was activated (see
+# "The keyboard focus" in lib.sh), the picker closes by itself, in a window it counts inactive.
 click_at $((CLIENT_W - 14)) $((CLIENT_H - CLIENT_H / 24))
-wait_until 5 "the picker to open" popup_open
-focus_other
-sleep 0.5   # the program takes the loss of the focus in after a short delay of its own
-xdotool mousemove --window "$OTHER" 50 40 click 1
-wait_until 5 "the picker to close" popup_closed
+wait_until 10 "the picker to open" popup_open
+focus_window "$OTHER"
+wait_until 10 "the picker to close as the program takes in the other window's activation" popup_closed
 focus_window
 # The Right arrow moves the date whether a button has the focus or not; Return then clicks
-# the Today button if it had taken the focus, and otherwise reaches the calendar, which stays.
+# the Today button if it had taken the focus (back to the 11th), and otherwise reaches the
+# calendar, which stays. A second Right shows that Return has been handled: the 13th, the
+# day after the 12th, is selected.
 press Right
 expect_selected 2024-09-12 10
 press Return
-sleep 0.5
-expect_selected 2024-09-12
+press Right
+expect_selected 2024-09-13 11
 pass "after the picker closed in an inactive window, Return did not click the Today button"
 
 # ---- keypad arrows on the focused tab strip switch pages and leave the date alone
-# The active tab is underlined in the highlight colour, taken from the Calendar tab at first.
-tab_underline() { "$XPROBE" pixel "$WIN" $(((2 * $1 + 1) * CLIENT_W / 8)) 47; }
-HIGHLIGHT=$(tab_underline 0)
-[[ $(tab_underline 1) != "$HIGHLIGHT" ]] || fail "the Settings tab looks active at first"
-tab_active() { [[ $(tab_underline "$1") == "$HIGHLIGHT" ]]; }
+page_active 0 || fail "at first the Calendar tab is not the only one underlined"
 press Tab                                  # the first control in the focus chain: the tab strip
+wait_until 10 "the tab strip to take the focus" tab_strip_focused 0
 press KP_Right
-wait_until 5 "the Settings tab to become active" tab_active 1
-tab_active 0 && fail "two tabs look active"
+wait_until 10 "the Settings page to be active, its tab alone underlined" page_active 1
 press KP_Left
-wait_until 5 "the Calendar tab to become active again" tab_active 0
-expect_selected 2024-09-12
+wait_until 10 "the Calendar page to be active again, its tab alone underlined" page_active 0
+expect_selected 2024-09-13
 pass "keypad Right and Left switched pages on the tab strip without moving the date"
 
 # ---- the agency field: entered on a click, and still entered while its context menu is open
-# or the window is inactive. Entered, it is opaque with bold black text; left, it is dimmed.
-PAGE_TOP=$((49 + 48))
-FIELD_X=16 FIELD_Y=$((PAGE_TOP + 136)) FIELD_H=33
-# Only the field's left part is probed: the context menu opens over its right part.
-black_in_field() { "$XPROBE" count "$WIN" "$FIELD_X" "$FIELD_Y" 90 "$FIELD_H" 000000; }
-field_entered() { [[ $(black_in_field) -gt 40 ]]; }
-field_left() { [[ $(black_in_field) -eq 0 ]]; }
-click_at 131 24                            # the Settings tab
-wait_until 5 "the agency field dimmed" field_left
-click_at $((FIELD_X + 120)) $((FIELD_Y + 16))
-wait_until 5 "the agency field entered on the click" field_entered
-xdotool mousemove --window "$WIN" $((FIELD_X + 120)) $((FIELD_Y + 16)) click 3
-wait_until 5 "the field's context menu" popup_open
-sleep 0.3
-[[ -n ${SHOT_MENU:-} ]] && "$XPROBE" shot "$(xwininfo -root | awk '/Window id/ {print $4}')" "$SHOT_MENU"
-field_entered || fail "the field was left while its context menu was open"
+# or the window is inactive.
+click_tab 1                                # the "Settings" tab
+wait_until 10 "the Settings page to be active" page_active 1
+wait_until 10 "the agency field dimmed" agency_left
+click_at $((AGENCY_X + 120)) $((AGENCY_Y + 16))
+wait_until 10 "the agency field entered on the click" agency_entered
+xdotool mousemove --window "$WIN" $((AGENCY_X + 120)) $((AGENCY_Y + 16)) click 3
+wait_until 10 "the field's context menu" popup_open
+# Down marks the menu's first item: shown marked, the menu has the keys and the program has
+# done (and drawn) all that the menu's opening made it do.
+press Down
+wait_until 10 "the context menu to mark its first item" popup_item_marked
+[[ -n ${SHOT_MENU:-} ]] && "$XPROBE" shot "$(root_window)" "$SHOT_MENU"
+agency_entered || fail "the field was left while its context menu was open"
 press Escape
-wait_until 5 "the context menu to close" popup_closed
-field_entered || fail "the field was left after its context menu closed"
-focus_other
-sleep 0.3
-field_entered || fail "the field was left when another window was activated"
+wait_until 10 "the context menu to close" popup_closed
+# End and Ctrl+Shift+Left select the text's last word ("Dept", at the field's right, away from
+# the probed left part): shown selected, the field has the keys again and the closing is done.
+press End ctrl+shift+Left
+wait_until 10 "the field's last word selected" agency_text_selected
+agency_entered || fail "the field was left after its context menu closed"
+focus_window "$OTHER"
+wait_until 10 "the program to take in the other window's activation (the field's frame loses the focus colour)" \
+  agency_shows_no_focus
+agency_entered || fail "the field was left when another window was activated"
 focus_window
-sleep 0.3
-field_entered || fail "the field was not entered when the window was activated again"
+wait_until 10 "the program to take in its window's activation (the field framed in the focus colour)" \
+  agency_shows_focus
+agency_entered || fail "the field was not entered when the window was activated again"
 press Tab                                  # a real move of the focus leaves it
-wait_until 5 "the agency field left on Tab" field_left
+wait_until 10 "the agency field left on Tab" agency_left
 pass "the agency field stays entered through its context menu and the window's deactivation"
 stop_program
 
@@ -103,12 +95,12 @@ printf '[Config]\nAgency=%s\nRDO=B2\n' "$agency" >"$ini"
 start_program '2024-09-11 10:00:00' "$home"
 expect_selected 2024-09-11
 focus_window
-click_at 131 24                            # the Settings tab
-sleep 0.3
-cp "$ini" "$E2E_TMP/before.ini"
-touch -d '2000-01-01' "$ini"
-click_at 301 $((49 + 24))                  # Save
-wait_until 10 "the Save" test "$ini" -nt "$E2E_TMP/before.ini"
+click_tab 1                                # the "Settings" tab
+wait_until 10 "the Settings page to be active" page_active 1
+inode=$(inode_of "$ini")
+click_at "$SAVE_X" "$SAVE_Y"
+wait_until 10 "the Save to replace the file" file_replaced "$ini" "$inode"
+wait_until 10 "the Calendar page to be active after Save" page_active 0
 [[ $(grep -c '^Agency=' "$ini") -eq 1 ]] || fail "no single agency line after Save"
 [[ $(grep '^Agency=' "$ini") == "Agency=$agency" ]] ||
   fail "the agency line changed: $(grep '^Agency=' "$ini" | wc -c) bytes instead of $((7 + ${#agency} + 1))"
@@ -127,9 +119,9 @@ picker_round() {
   local closing=$1 expected=$2 previous
   previous=$(cell_of "$selected")
   press Tab Tab alt+Down
-  wait_until 5 "the picker to open on Alt+Down" popup_open
+  wait_until 10 "the picker to open on Alt+Down" popup_open
   press Left Up "$closing"
-  wait_until 5 "the picker to close on $closing" popup_closed
+  wait_until 10 "the picker to close on $closing" popup_closed
   expect_selected "$expected" "$previous"
   selected=$expected
 }

@@ -9,7 +9,8 @@ expect_selected 2024-09-11
 focus_window
 
 selected=2024-09-11
-# step: what to do, then the date that is selected afterwards.
+# step: what to do, then the date that is selected afterwards; each step waits until that
+# date's cell is filled and the one selected before is white again.
 #   key NAME        a key press (xdotool key name)
 #   day YYYY-MM-DD  a click in the cell of that date (of the month shown)
 #   cell N          a click in cell N
@@ -36,7 +37,9 @@ step key Page_Down 2024-10-11
 step key Page_Up 2024-09-11
 step key shift+Right 2024-09-12
 step day 2024-09-21 2024-09-21
-# A click on a day of the next month changes nothing: the Right arrow after it moves on from the 21st.
+# A click on a day of the next month changes nothing. It shows nothing either, so the Right
+# arrow sent after it proves that it has been handled (see "Waiting" in lib.sh): the 22nd, the
+# day after the 21st, is selected.
 click_at $(cell_centre 30)
 step key Right 2024-09-22
 # The remembered date is the 22nd (the last arrow); Home goes to today, End back to the 22nd.

@@ -12,20 +12,26 @@ ini="$APP_HOME/Documents/Pelorand/Pelorand.ini"
 [[ -d $(dirname "$ini") ]] || fail "the settings folder was not created"
 [[ ! -e $ini ]] || fail "a settings file was written before Save"
 
-# The Settings page: below the 49-high tab strip, its 48-high title bar, then the page's controls.
-PAGE_TOP=$((49 + 48))
-click_at 131 24                                   # the "Settings" tab
-sleep 0.3
-click_at 172 $((PAGE_TOP + 56 + 13))              # the "Paydays" switch
-click_at 108 $((PAGE_TOP + 136 + 16))             # the agency field
+click_tab 1                                       # the "Settings" tab
+wait_until 10 "the Settings page to be active" page_active 1
+click_at "$SWITCH_X" "$PAYDAYS_Y"                 # the "Paydays" switch
+wait_until 10 "the Paydays switch to be on" switch_on "$PAYDAYS_Y"
+click_at 108 $((AGENCY_Y + 16))                   # the agency field
+wait_until 10 "the agency field entered on the click" agency_entered
 press ctrl+a
+wait_until 10 "the agency's text selected" agency_text_selected
 xdotool type --delay 20 'Station 9'
-click_at 190 $((PAGE_TOP + 12 + 16))              # the assignment list opens
-sleep 0.5
+# The selection gone shows that the first typed key has been handled; the list shown after the
+# next click shows that the others have been too (the file's bytes below show the text).
+wait_until 10 "the typed text in place of the selected one" agency_no_text_selected
+click_at "$ASSIGNMENT_X" "$ASSIGNMENT_Y"          # the assignment list
+wait_until 10 "the assignment list to open" popup_open
 press Down Down Return                            # RDO -> A1 -> A2
-sleep 0.3
-click_at 301 $((49 + 24))                         # Save
+wait_until 10 "the assignment list to close" popup_closed
+click_at "$SAVE_X" "$SAVE_Y"                      # Save
+# The file appears whole (see inode_of), and Save returns to the Calendar page.
 wait_until 10 "the settings file to be written" test -s "$ini"
+wait_until 10 "the Calendar page to be active after Save" page_active 0
 
 expected=$(printf '\xef\xbb\xbf[Config]\nAgency=Station 9\nRDO=A2\nShowPaydays=1\nShowDebit=0\n\n[Colors]\nAPlt=Red\nBPlt=Blue\nXPlt=Fuchsia\nLdTr=Silver\nBkGr=White\n\n' | od -An -tx1)
 actual=$(od -An -tx1 <"$ini")
@@ -40,24 +46,31 @@ expect_selected 2024-09-11
 stop_program
 saved_copy="$E2E_TMP/saved.ini"
 cp "$ini" "$saved_copy"
-start_program '2024-09-11 10:00:00' "$APP_HOME"
+# This start ends by itself, its window closed below (the others are ended by a signal). Under
+# AddressSanitizer the leak check stays off for it as for them: at the end of a program on
+# X11, Qt's D-Bus thread still holds a read buffer of libdbus.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 start_program '2024-09-11 10:00:00' "$APP_HOME"
 expect_selected 2024-09-11
 focus_window
-click_at 131 24
-sleep 0.3
-touch -d '2000-01-01' "$ini"
-click_at 301 $((49 + 24))
-wait_until 10 "the second Save" test "$ini" -nt "$saved_copy"
+click_tab 1                                       # the "Settings" tab
+wait_until 10 "the Settings page to be active" page_active 1
+inode=$(inode_of "$ini")
+click_at "$SAVE_X" "$SAVE_Y"
+wait_until 10 "the second Save to replace the file" file_replaced "$ini" "$inode"
+wait_until 10 "the Calendar page to be active after the second Save" page_active 0
 cmp -s "$ini" "$saved_copy" || fail "the second start did not read the saved settings back:
 $(cat -A "$ini")"
 pass "a second start read the saved settings back"
 
 # Changes without Save are lost, and closing writes nothing.
-click_at 131 24
-sleep 0.3
-click_at 172 $((PAGE_TOP + 96 + 13))              # the "Show RDOs" switch
+click_tab 1                                       # the "Settings" tab
+wait_until 10 "the Settings page to be active" page_active 1
+click_at "$SWITCH_X" "$SHOW_RDOS_Y"               # the "Show RDOs" switch
+wait_until 10 "the Show RDOs switch to be on" switch_on "$SHOW_RDOS_Y"
 before=$(od -An -tx1 <"$ini")
-xdotool windowclose "$WIN" 2>/dev/null || xdotool key --window "$WIN" ctrl+q || true
-for _ in $(seq 1 50); do program_running || break; sleep 0.1; done
-[[ $(od -An -tx1 <"$ini") == "$before" ]] || fail "closing the window changed the settings file"
+inode=$(inode_of "$ini")
+"$XPROBE" close "$WIN" || fail "the window does not take a window manager's close message"
+wait_until 10 "the program to end on the window's closing" process_ended "$APP_PID"
+[[ $(od -An -tx1 <"$ini") == "$before" && $(inode_of "$ini") == "$inode" ]] ||
+  fail "closing the window changed the settings file"
 pass "closing without Save left the file alone"

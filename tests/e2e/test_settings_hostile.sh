@@ -5,33 +5,30 @@
 # path is left exactly as it was. Then a file of mode 0400 keeps its mode through a Save.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-# The visible windows titled like the program's other than the main window: the error dialog.
-dialog_windows() {
-  LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "^${APP_TITLE}\$" 2>/dev/null | grep -vx "$WIN" || true
-}
-dialog_shown() { [[ -n $(dialog_windows) ]]; }
-dialog_gone() { [[ -z $(dialog_windows) ]]; }
 state_of() { stat -c '%F %a %s %t:%T %i %Y' "$1"; }
 
 start_xvfb
 start_program '2024-09-11 10:00:00'
 focus_window
 ini="$APP_HOME/Documents/Pelorand/Pelorand.ini"
-click_at 131 24                                   # the "Settings" tab
-sleep 0.3
+click_tab 1                                       # the "Settings" tab
+wait_until 10 "the Settings page to be active" page_active 1
 
 save_must_fail_leaving() {  # description, path whose state must stay
-  local what=$1 watched=$2 before after
+  local what=$1 watched=$2 before after dialog
   before=$(state_of "$watched")
-  click_at 301 $((49 + 24))                       # Save
+  click_at "$SAVE_X" "$SAVE_Y"                    # Save
   wait_until 20 "the error dialog after Save with $what" dialog_shown
   program_running || fail "the program ended after Save with $what"
   after=$(state_of "$watched")
   [[ $after == "$before" ]] || fail "Save with $what changed it: '$before' became '$after'"
   [[ -z $(find "$(dirname "$ini")" -maxdepth 1 -name '.*' -newer "$E2E_TMP/app.log" -print -quit) ]] ||
     fail "Save with $what left a temporary file"
-  press Return                                    # the dialog has the keyboard focus: OK
+  dialog=$(dialog_window)
+  wait_until 10 "the error dialog to take the keyboard focus" has_focus "$dialog"
+  press Return                                    # OK
   wait_until 10 "the error dialog to close" dialog_gone
+  page_active 1 || fail "the Settings page is not shown after the failed Save with $what"
   pass "Save with $what showed the error and left it alone"
 }
 
@@ -48,8 +45,9 @@ if [[ $(id -u) == 0 ]]; then
 
   printf '[Config]\nRDO=A2\n' >"$ini"
   chmod 0400 "$ini"
-  click_at 301 $((49 + 24))                       # Save, from the Settings page still shown
+  click_at "$SAVE_X" "$SAVE_Y"                    # Save, from the Settings page still shown
   wait_until 10 "the Save over the read-only file" grep -q '^ShowPaydays=0$' "$ini"
+  wait_until 10 "the Calendar page to be active after Save" page_active 0
   [[ $(stat -c '%a' "$ini") == 400 ]] || fail "Save changed the mode to $(stat -c '%a' "$ini")"
   pass "Save kept the file's mode 0400"
 else

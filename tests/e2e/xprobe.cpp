@@ -1,10 +1,14 @@
-// A small X11 helper for the end-to-end scripts: reads a window's size and pixels.
+// A small X11 helper for the end-to-end scripts: reads a window's size and pixels, and asks a
+// window to close.
 //
 //   xprobe size  WIN                     -> "W H" of the window's client area, then "viewable"
 //                                           or "unmapped"
 //   xprobe pixel WIN X Y                 -> "RRGGBB" of one pixel, window coordinates
 //   xprobe count WIN X Y W H RRGGBB      -> how many pixels of the rectangle have exactly that colour
 //   xprobe shot  WIN FILE                -> the window's contents as a binary PPM picture (for diagnosis)
+//   xprobe close WIN                     -> asks the window to close as a window manager's close button
+//                                           does (a WM_DELETE_WINDOW message); fails when the window
+//                                           does not take that message
 //
 // WIN is a window id, decimal or 0x-hexadecimal, as xdotool and xwininfo print it. The display
 // is taken from DISPLAY. Exit status 0 on success, 2 on a usage or X error.
@@ -66,6 +70,29 @@ struct Grab {
     XWindowAttributes attrs{};
 };
 
+// Sends the window the message of a window manager's close button, when it takes that message.
+void AskToClose(const Grab& g) {
+    const Atom protocols = XInternAtom(g.dpy, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(g.dpy, "WM_DELETE_WINDOW", False);
+    Atom* taken = nullptr;
+    int count = 0;
+    bool takes = false;
+    if (XGetWMProtocols(g.dpy, g.win, &taken, &count)) {
+        for (int i = 0; i < count; ++i) takes = takes || taken[i] == deleteWindow;
+        XFree(taken);
+    }
+    if (!takes) Fail("the window does not take WM_DELETE_WINDOW");
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = g.win;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(deleteWindow);
+    e.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(g.dpy, g.win, False, NoEventMask, &e)) Fail("XSendEvent failed");
+    XSync(g.dpy, False);
+}
+
 XImage* GetImage(const Grab& g, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) Fail("empty rectangle");
     if (x < 0 || y < 0 || x + w > g.attrs.width || y + h > g.attrs.height) Fail("rectangle outside the window");
@@ -78,7 +105,7 @@ XImage* GetImage(const Grab& g, int x, int y, int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) Fail("usage: xprobe size|pixel|count|shot WIN ...");
+    if (argc < 3) Fail("usage: xprobe size|pixel|count|shot|close WIN ...");
     const std::string cmd = argv[1];
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) Fail("cannot open the display");
@@ -118,8 +145,10 @@ int main(int argc, char** argv) {
             }
         std::fclose(f);
         XDestroyImage(img);
+    } else if (cmd == "close" && argc == 3) {
+        AskToClose(g);
     } else {
-        Fail("usage: xprobe size WIN | pixel WIN X Y | count WIN X Y W H RRGGBB | shot WIN FILE");
+        Fail("usage: xprobe size WIN | pixel WIN X Y | count WIN X Y W H RRGGBB | shot WIN FILE | close WIN");
     }
     XCloseDisplay(dpy);
     return 0;
