@@ -1,5 +1,6 @@
 // The refresh cycle of the real window: RefreshCalendar(CurDate) on the form built
-// offscreen as the program builds it, in an empty home folder of its own.
+// offscreen as the program builds it, in an empty home folder of its own; once the setting of
+// the controls' properties alone, once with the paint of the window that follows.
 #include "OffscreenWindow.h"
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
@@ -32,9 +33,30 @@ void BM_MonthStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthStep)->Unit(benchmark::kMicrosecond);
 
-// The refresh and the painting of the window it leads to (not a goal; for orientation).
+// Counts the paint events the application delivers.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The refresh and the paint of the window: repaint() of the top-level window paints its whole
+// area into the backing store at once, every widget in it whether the refresh changed it or
+// not, and hands it to the display. The widgets one such paint reaches are counted once,
+// outside the timing.
 void BM_RefreshAndPaint(benchmark::State& state) {
     QWidget* window = MainForm->Window();
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    RefreshCalendar(CurDate);
+    window->repaint();
+    qApp->removeEventFilter(&counter);
+    state.counters["widgets_painted"] = static_cast<double>(counter.paints);
     for (auto _ : state) {
         RefreshCalendar(CurDate);
         window->repaint();

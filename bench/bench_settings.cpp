@@ -1,6 +1,15 @@
 // Reading the settings file as start-up does, and a Save of it: the same reads and writes
 // (with the colour texts) on a typical file in a temporary folder, and on a large file of
 // 30,000 sections (about 1 MiB), where a lookup that is not linear would show.
+//
+// Each is measured twice:
+//   ...Cpu     the processor time of reading the settings and a Save (reading the file again,
+//              building the text, writing and replacing the file): the thread's CPU clock
+//              less what it counted inside fsync. The disk sync of the file and its folder is
+//              left out because its kernel work is charged to the calling thread and follows
+//              the disk, not the program: on a virtual machine's disk it was about half of
+//              the thread's CPU time of a read and a Save (0.15 of 0.3 ms).
+//   ...Synced  the wall time of a Save as the user waits for it, the syncs included.
 #include "calendar/core/ColorText.h"
 #include "platform/core/IniFile.h"
 
@@ -9,7 +18,35 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <time.h>
+
 #include <cstdio>
+
+// The settings writer syncs through this fsync, which counts the calls and the thread's CPU
+// time inside them, then does what the C library's does. A definition in the program takes
+// the place of the library's for every caller in it.
+namespace {
+long long gSyncs = 0;
+long long gSyncCpuNs = 0;
+
+long long ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    if (!real) std::abort();
+    const long long before = ThreadCpuNs();
+    const int result = real(fd);
+    gSyncCpuNs += ThreadCpuNs() - before;
+    ++gSyncs;
+    return result;
+}
 
 namespace {
 
@@ -80,45 +117,64 @@ void Save(const Read& r, int round) {
     ini.Release();
 }
 
-// The goal: reading the settings and a Save, together.
-void BM_ReadAndSave(benchmark::State& state) {
-    WriteTypicalFile();
+// The processor time of reading the settings and a Save, the syncs left out; each iteration
+// is timed on its own. A run whose Saves did not sync through the counting fsync above would
+// count the syncs too, and stops with an error instead.
+void ReadAndSaveCpu(benchmark::State& state) {
     int round = 0;
+    long long syncs = 0;
     for (auto _ : state) {
+        const long long syncs0 = gSyncs, syncCpu0 = gSyncCpuNs, cpu0 = ThreadCpuNs();
         const Read r = ReadAll();
         Save(r, round++);
+        const long long cpu = ThreadCpuNs() - cpu0 - (gSyncCpuNs - syncCpu0);
+        syncs += gSyncs - syncs0;
+        state.SetIterationTime(double(cpu) * 1e-9);
     }
+    if (syncs < 2 * state.iterations()) state.SkipWithError("the Saves were not synced through the counted fsync");
 }
-BENCHMARK(BM_ReadAndSave)->Unit(benchmark::kMicrosecond);
 
-// The same on the large file: reading it as start-up does, and a Save, which reads it
-// again and writes it whole.
-void BM_LargeFileReadAndSave(benchmark::State& state) {
+// The wall time of a Save, the syncs of the file and its folder included.
+void SaveSynced(benchmark::State& state) {
+    const Read r = ReadAll();
+    int round = 0;
+    for (auto _ : state) Save(r, round++);
+}
+
+void BM_ReadAndSaveCpu(benchmark::State& state) {
+    WriteTypicalFile();
+    ReadAndSaveCpu(state);
+}
+BENCHMARK(BM_ReadAndSaveCpu)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveSynced(benchmark::State& state) {
+    WriteTypicalFile();
+    SaveSynced(state);
+}
+BENCHMARK(BM_SaveSynced)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same on the large file: reading it as start-up does, and a Save, which reads it again
+// and writes it whole.
+void BM_LargeFileReadAndSaveCpu(benchmark::State& state) {
     const QByteArray large = LargeFile();
     WriteFile(large);
     state.counters["file_bytes"] = static_cast<double>(large.size());
-    int round = 0;
-    for (auto _ : state) {
-        const Read r = ReadAll();
-        Save(r, round++);
-    }
+    ReadAndSaveCpu(state);
 }
-BENCHMARK(BM_LargeFileReadAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeFileReadAndSaveCpu)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The two halves on their own.
+void BM_LargeFileSaveSynced(benchmark::State& state) {
+    WriteFile(LargeFile());
+    SaveSynced(state);
+}
+BENCHMARK(BM_LargeFileSaveSynced)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Reading alone (for orientation).
 void BM_Read(benchmark::State& state) {
     WriteTypicalFile();
     for (auto _ : state) benchmark::DoNotOptimize(ReadAll());
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMicrosecond);
-
-void BM_Save(benchmark::State& state) {
-    WriteTypicalFile();
-    const Read r = ReadAll();
-    int round = 0;
-    for (auto _ : state) Save(r, round++);
-}
-BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

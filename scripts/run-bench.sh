@@ -1,11 +1,45 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of the build folder given as $1 (configured with -DPELORAND_BENCH=ON)
-# and prints the figures against their goals:
-#   refresh cycle           RefreshCalendar(CurDate), median          <= 0.5 ms
-#   settings                reading the file + a Save, median         <= 1 ms
-#   large settings file     the same on 30,000 sections (~1 MiB)      <= 50 ms
-#   start-up                exec to window mapped, median ratio       <= 1.25  (vs a minimal Qt window)
-#   peak memory             peak resident set, median ratio           <= 1.3   (vs a minimal Qt window)
+# and prints the figures against their goals. How each is measured:
+#
+#   refresh, properties only    RefreshCalendar(CurDate) on the real window built offscreen:
+#                               the setting of the controls' properties, no paint. Google
+#                               Benchmark, wall time, median of 10 repetitions.   <= 0.06 ms
+#   refresh + paint             the same, then repaint() of the whole window: every widget in
+#                               it (157) is painted into the backing store at once, changed or
+#                               not, and handed to the display. Median of 10.     <= 1.5 ms
+#   settings read + Save,       a typical settings file read as start-up reads it, then a Save
+#     processor time            (reads it again, builds the text, writes and replaces the file):
+#                               the thread's CPU clock less what it counted inside fsync, 300
+#                               rounds, median of 10 repetitions.                  <= 0.35 ms
+#   a Save, synced, wall        one Save as the user waits for it: the same with the fsync of
+#                               the file and of its folder, in a temporary folder on the disk.
+#                               Median of 10. Set by the disk more than by the program: it
+#                               catches a Save that syncs or writes far more, not 2x slower
+#                               code.                                              <= 5 ms
+#   30,000 sections (~1 MiB)    the same two on a large file, where a lookup or parse that is
+#                               not linear would show: processor time (20 rounds)  <= 100 ms
+#                               a Save, synced, wall (as above, the disk's)        <= 80 ms
+#   start-up                    exec to window mapped, median ratio               <= 1.25  (vs a minimal Qt window)
+#   peak memory                 peak resident set, median ratio                   <= 1.3   (vs a minimal Qt window)
+#   10 MiB pasted               the agency field, ctrl+A ctrl+V: the CPU time (process clock) of
+#                               the paste, of the 5 s after it, and a Save then (wall). One run.
+#                                                                                  <= 0.5 s, 0.25 s, 200 ms
+#   soak                        bench_soak, one process for each kind of action a user repeats
+#                               (dates, colours, assignments, picker, pages, resizes, saves),
+#                               each on the real window offscreen after a warm-up of the same
+#                               actions: the growth of the heap in use and of the resident set
+#                               over the run.                                      <= 1024 KiB each
+#
+# The timing goals come from repeated runs (13 of the refresh, some 30 of the settings) on an
+# 8-core virtual machine, at times shared with builds and tests, whose speed changed from
+# minute to minute whether it was busy or not: the medians of one figure moved by up to 1.8x
+# (refresh) and 4x (the large file). Each goal is above the slowest median seen (the typical
+# ones by 2x to 3x), so that a healthy run meets it, and code 3 times slower than a typical
+# run misses it; the synced Saves wait for the disk, and their goals catch only far more
+# syncing or writing. The processor times follow the machine's speed too; a MISSED one on a
+# machine at full load is worth a second run.
+#
 # ROUNDS (default 10) sets the start-up rounds; each round starts the program and the minimal
 # window once (A B A B ...), each in an empty home folder, on one Xvfb server.
 # The exit status is 0 when every benchmark ran, whether or not a goal was met.
@@ -14,8 +48,10 @@ build=${1:-build-bench}
 rounds=${ROUNDS:-10}
 bench=$build/bench
 program=$build/pelorand
+soak_kinds="dates colours assignments picker pages resizes saves"
 
-for f in "$bench/bench_refresh" "$bench/bench_settings" "$bench/bench_minimal_window" "$bench/bench_map_probe" "$program"; do
+for f in "$bench/bench_refresh" "$bench/bench_settings" "$bench/bench_minimal_window" "$bench/bench_map_probe" \
+         "$bench/bench_paste" "$bench/bench_soak" "$program"; do
   [ -x "$f" ] || { echo "run-bench: $f is missing (build with -DPELORAND_BENCH=ON)" >&2; exit 1; }
 done
 
@@ -31,31 +67,49 @@ trap cleanup EXIT
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # "met" or "MISSED": value <= goal.
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g) ? "met" : "MISSED" }'; }
+# 50000 -> 50,000
+thousands() { awk -v n="$1" 'BEGIN { s = ""; while (n >= 1000) { s = sprintf(",%03d", n % 1000) s; n = int(n / 1000) } print n s }'; }
+# One line of the figures: what, value, goal (empty: none), printed as the figure section.
+figure() {  # what value [goal]
+  if [ -n "${3:-}" ]; then
+    printf '%-40s %14s   goal <= %-8s %s\n' "$1" "$2" "$3" "$(verdict "$2" "$3")" >>"$work/figures"
+  else
+    printf '%-40s %14s\n' "$1" "$2" >>"$work/figures"
+  fi
+}
 
 # Runs a Google Benchmark binary once (10 repetitions, medians shown) and keeps its JSON.
 gbench() {  # binary name
   "$1" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
        --benchmark_out="$work/$2.json" --benchmark_out_format=json 2>"$work/$2.err" >"$work/$2.txt" ||
     { echo "run-bench: $1 failed" >&2; cat "$work/$2.err" >&2; exit 1; }
+  grep -qi 'error' "$work/$2.txt" && { echo "run-bench: $1 reported an error" >&2; cat "$work/$2.txt" >&2; exit 1; }
   grep -E '_median|^Benchmark|^---' "$work/$2.txt"
 }
-# The median of one benchmark from that JSON, in microseconds.
-median_us() {  # name benchmark
-  awk -v want="\"$2_median\"" '
-    /"name":/ { found = index($0, want) > 0 }
+# The median of one benchmark from that JSON, in milliseconds: the time the benchmark reports
+# (its wall time, or for the processor-time benchmarks the time they measured themselves). The
+# name may carry Google Benchmark's suffixes ("/iterations:300/manual_time").
+median_ms() {  # name benchmark
+  awk -v want="$2" '
+    /"name":/ { n = $0; sub(/^[^:]*: *"/, "", n); sub(/",?$/, "", n)
+                found = (n == want "_median") || (index(n, want "/") == 1 && n ~ /_median$/) }
     found && /"real_time":/ { v = $2; sub(/,$/, "", v) }
-    found && /"time_unit":/ { u = $2; gsub(/[",]/, "", u); f = (u == "ns") ? 0.001 : (u == "ms") ? 1000 : (u == "s") ? 1e6 : 1; print v * f; exit }
+    found && /"time_unit":/ { u = $2; gsub(/[",]/, "", u); f = (u == "ns") ? 1e-6 : (u == "us") ? 0.001 : (u == "s") ? 1000 : 1
+                              printf "%.4g\n", v * f; exit }
   ' "$work/$1.json"
 }
 
-echo "== Benchmarks ($(nproc) cores, $(uname -m))"
+echo "== Benchmarks ($(nproc) cores, $(uname -m); load average $(cut -d' ' -f1-3 /proc/loadavg))"
 echo
 echo "-- Refresh cycle and settings (Google Benchmark, 10 repetitions, medians)"
 gbench "$bench/bench_refresh" refresh
 gbench "$bench/bench_settings" settings
-refresh_us=$(median_us refresh BM_RefreshCalendar)
-settings_us=$(median_us settings BM_ReadAndSave)
-large_us=$(median_us settings BM_LargeFileReadAndSave)
+figure "refresh, properties only (ms)" "$(median_ms refresh BM_RefreshCalendar)" 0.06
+figure "refresh + paint of the window (ms)" "$(median_ms refresh BM_RefreshAndPaint)" 1.5
+figure "settings read + Save, processor (ms)" "$(median_ms settings BM_ReadAndSaveCpu)" 0.35
+figure "  a Save, synced, wall (ms)" "$(median_ms settings BM_SaveSynced)" 5
+figure "30,000 sections: read + Save, proc. (ms)" "$(median_ms settings BM_LargeFileReadAndSaveCpu)" 100
+figure "  a Save, synced, wall (ms)" "$(median_ms settings BM_LargeFileSaveSynced)" 80
 
 echo
 echo "-- Start-up under Xvfb: $rounds rounds, program (A) and minimal Qt window (B) alternately"
@@ -64,70 +118,68 @@ Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "run-bench: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_FONT_DPI XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME 2>/dev/null || true
+(
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export QT_QPA_PLATFORM=xcb
+  unset QT_SCALE_FACTOR QT_FONT_DPI XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME 2>/dev/null || true
 
-run_once() {  # label program -> appends "ms kb" to $work/label
-  local home out
-  home=$(mktemp -d "$work/home.XXXXXX")
-  mkdir -m 700 "$home/runtime"
-  out=$(HOME="$home" XDG_RUNTIME_DIR="$home/runtime" "$bench/bench_map_probe" --settle 300 -- "$2") ||
-    { echo "run-bench: $1 failed" >&2; exit 1; }
-  rm -rf "$home"
-  echo "$out" | sed -E 's/map_ms=([0-9.]+) maxrss_kb=([0-9]+)/\1 \2/' >>"$work/$1"
-}
+  run_once() {  # label program -> appends "ms kb" to $work/label
+    local home out
+    home=$(mktemp -d "$work/home.XXXXXX")
+    mkdir -m 700 "$home/runtime"
+    out=$(HOME="$home" XDG_RUNTIME_DIR="$home/runtime" "$bench/bench_map_probe" --settle 300 -- "$2") ||
+      { echo "run-bench: $1 failed" >&2; exit 1; }
+    rm -rf "$home"
+    echo "$out" | sed -E 's/map_ms=([0-9.]+) maxrss_kb=([0-9]+)/\1 \2/' >>"$work/$1"
+  }
 
-run_once warmup "$program"; run_once warmup "$bench/bench_minimal_window"  # fill the disk cache
-for i in $(seq "$rounds"); do
-  run_once A "$program"
-  run_once B "$bench/bench_minimal_window"
-done
+  run_once warmup "$program"; run_once warmup "$bench/bench_minimal_window"  # fill the disk cache
+  for _ in $(seq "$rounds"); do
+    run_once A "$program"
+    run_once B "$bench/bench_minimal_window"
+  done
+)
+kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
 printf '   %-24s %s\n' "program map ms:" "$(cut -d' ' -f1 "$work/A" | tr '\n' ' ')"
 printf '   %-24s %s\n' "minimal map ms:" "$(cut -d' ' -f1 "$work/B" | tr '\n' ' ')"
 printf '   %-24s %s\n' "program peak KiB:" "$(cut -d' ' -f2 "$work/A" | tr '\n' ' ')"
 printf '   %-24s %s\n' "minimal peak KiB:" "$(cut -d' ' -f2 "$work/B" | tr '\n' ' ')"
 a_ms=$(cut -d' ' -f1 "$work/A" | median); b_ms=$(cut -d' ' -f1 "$work/B" | median)
 a_kb=$(cut -d' ' -f2 "$work/A" | median); b_kb=$(cut -d' ' -f2 "$work/B" | median)
-time_ratio=$(awk -v a="$a_ms" -v b="$b_ms" 'BEGIN { printf "%.3f", a / b }')
-mem_ratio=$(awk -v a="$a_kb" -v b="$b_kb" 'BEGIN { printf "%.3f", a / b }')
-
-refresh_ms=$(awk -v u="$refresh_us" 'BEGIN { printf "%.4f", u / 1000 }')
-settings_ms=$(awk -v u="$settings_us" 'BEGIN { printf "%.4f", u / 1000 }')
-large_ms=$(awk -v u="$large_us" 'BEGIN { printf "%.2f", u / 1000 }')
-echo
-echo "== Figures against the goals (medians)"
-printf '%-34s %12s   goal %-8s %s\n' "refresh cycle (ms)" "$refresh_ms" "<= 0.5" "$(verdict "$refresh_ms" 0.5)"
-printf '%-34s %12s   goal %-8s %s\n' "settings read + Save (ms)" "$settings_ms" "<= 1" "$(verdict "$settings_ms" 1)"
-printf '%-34s %12s   goal %-8s %s\n' "  30,000 sections, ~1 MiB (ms)" "$large_ms" "<= 50" "$(verdict "$large_ms" 50)"
-printf '%-34s %12s   goal %-8s %s\n' "start-up ms, program / minimal" "$a_ms / $b_ms" "" ""
-printf '%-34s %12s   goal %-8s %s\n' "  start-up time ratio" "$time_ratio" "<= 1.25" "$(verdict "$time_ratio" 1.25)"
-printf '%-34s %12s   goal %-8s %s\n' "peak KiB, program / minimal" "$a_kb / $b_kb" "" ""
-printf '%-34s %12s   goal %-8s %s\n' "  peak memory ratio" "$mem_ratio" "<= 1.3" "$(verdict "$mem_ratio" 1.3)"
+figure "start-up ms, program / minimal" "$a_ms / $b_ms"
+figure "  start-up time ratio" "$(awk -v a="$a_ms" -v b="$b_ms" 'BEGIN { printf "%.3f", a / b }')" 1.25
+figure "peak KiB, program / minimal" "$a_kb / $b_kb"
+figure "  peak memory ratio" "$(awk -v a="$a_kb" -v b="$b_kb" 'BEGIN { printf "%.3f", a / b }')" 1.3
 
 # ---- A paste of 10 MiB into the agency field (the real window offscreen, ctrl+A ctrl+V): the
 # CPU time of the paste, the CPU time of the 5 s after it (the field focused, its cursor
 # blinking; the program should be idle) and a Save then. One run; the figures are not medians.
-[ -x "$bench/bench_paste" ] || { echo "run-bench: $bench/bench_paste is missing" >&2; exit 1; }
+echo
+echo "-- A paste of 10 MiB into the agency field"
 paste=$("$bench/bench_paste" 5 2>"$work/paste.err") ||
   { echo "run-bench: bench_paste failed" >&2; cat "$work/paste.err" >&2; exit 1; }
+echo "   $paste"
 paste_figure() { sed -E "s/.*(^| )$1=([0-9.]+).*/\2/" <<<"$paste"; }
-printf '%-34s %12s   goal %-8s %s\n' "10 MiB pasted: characters kept" "$(paste_figure length)" "" ""
-printf '%-34s %12s   goal %-8s %s\n' "  the paste (CPU s)" "$(paste_figure paste_cpu_s)" "<= 0.5" \
-  "$(verdict "$(paste_figure paste_cpu_s)" 0.5)"
-printf '%-34s %12s   goal %-8s %s\n' "  the 5 s after it (CPU s)" "$(paste_figure after_cpu_s)" "<= 0.25" \
-  "$(verdict "$(paste_figure after_cpu_s)" 0.25)"
-printf '%-34s %12s   goal %-8s %s\n' "  a Save then (ms)" "$(paste_figure save_ms)" "<= 200" \
-  "$(verdict "$(paste_figure save_ms)" 200)"
+figure "10 MiB pasted: characters kept" "$(paste_figure length)"
+figure "  the paste (CPU s)" "$(paste_figure paste_cpu_s)" 0.5
+figure "  the 5 s after it (CPU s)" "$(paste_figure after_cpu_s)" 0.25
+figure "  a Save then (ms)" "$(paste_figure save_ms)" 200
 
-# Soak: 50,000 key presses and clicks on the real window (offscreen, with the paints they lead
-# to) after 5,000 of warm-up; the growth of the heap in use and of the resident set over the
-# 50,000, each against its goal of 1 MiB.
-[ -x "$bench/bench_soak" ] || { echo "run-bench: $bench/bench_soak is missing (build with -DPELORAND_BENCH=ON)" >&2; exit 1; }
-soak=$("$bench/bench_soak" --warmup=5000 --steps=50000 2>"$work/soak.err") ||
-  { echo "run-bench: bench_soak failed" >&2; cat "$work/soak.err" >&2; exit 1; }
-soak_heap=$(echo "$soak" | sed -nE 's/.*heap_growth_kib=(-?[0-9.]+).*/\1/p')
-soak_rss=$(echo "$soak" | sed -nE 's/.*rss_growth_kib=(-?[0-9.]+).*/\1/p')
-growth() { awk -v v="$1" 'BEGIN { printf "%+.1f", v }'; }
-printf '%-34s %12s   goal %-8s %s\n' "soak, 50,000 steps: heap KiB" "$(growth "$soak_heap")" "<= +1024" "$(verdict "$soak_heap" 1024)"
-printf '%-34s %12s   goal %-8s %s\n' "  resident set KiB" "$(growth "$soak_rss")" "<= +1024" "$(verdict "$soak_rss" 1024)"
+# ---- Soak: each kind of repeated action in a process of its own, after its warm-up; the
+# growth of the heap in use and of the resident set over the run, each against 1 MiB.
+echo
+echo "-- Soak: each kind of action a user repeats, on the real window offscreen"
+for kind in $soak_kinds; do
+  line=$("$bench/bench_soak" --kind="$kind" 2>"$work/soak.err") ||
+    { echo "run-bench: bench_soak --kind=$kind failed" >&2; cat "$work/soak.err" >&2; exit 1; }
+  echo "   $line"
+  soak_figure() { sed -nE "s/.*(^| )$1=(-?[0-9.]+).*/\2/p" <<<"$line"; }
+  steps=$(soak_figure steps)
+  figure "soak, $kind, $(thousands "$steps") steps: heap KiB" \
+    "$(awk -v v="$(soak_figure heap_growth_kib)" 'BEGIN { printf "%+.1f", v }')" 1024
+  figure "  resident set KiB" "$(awk -v v="$(soak_figure rss_growth_kib)" 'BEGIN { printf "%+.1f", v }')" 1024
+done
+
+echo
+echo "== Figures against the goals (medians unless said otherwise; load average now $(cut -d' ' -f1-3 /proc/loadavg))"
+cat "$work/figures"
