@@ -46,10 +46,9 @@ expect_selected 2024-09-11
 stop_program
 saved_copy="$E2E_TMP/saved.ini"
 cp "$ini" "$saved_copy"
-# This start ends by itself, its window closed below (the others are ended by a signal). Under
-# AddressSanitizer the leak check stays off for it as for them: at the end of a program on
-# X11, Qt's D-Bus thread still holds a read buffer of libdbus.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 start_program '2024-09-11 10:00:00' "$APP_HOME"
+# This start ends by itself, its window closed below (the others are ended by a signal), so
+# under AddressSanitizer its leak check runs.
+start_program '2024-09-11 10:00:00' "$APP_HOME"
 expect_selected 2024-09-11
 focus_window
 click_tab 1                                       # the "Settings" tab
