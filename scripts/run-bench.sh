@@ -11,12 +11,12 @@
 #   settings read + Save,       a typical settings file read as start-up reads it, then a Save
 #     processor time            (reads it again, builds the text, writes and replaces the file):
 #                               the thread's CPU clock less what it counted inside fsync, 300
-#                               rounds, median of 10 repetitions.                  <= 0.35 ms
+#                               rounds, median of 10 repetitions.                  <= 0.5 ms
 #   a Save, synced, wall        one Save as the user waits for it: the same with the fsync of
 #                               the file and of its folder, in a temporary folder on the disk.
 #                               Median of 10. Set by the disk more than by the program: it
 #                               catches a Save that syncs or writes far more, not 2x slower
-#                               code.                                              <= 5 ms
+#                               code.                                              <= 15 ms
 #   30,000 sections (~1 MiB)    the same two on a large file, where a lookup or parse that is
 #                               not linear would show: processor time (20 rounds)  <= 100 ms
 #                               a Save, synced, wall (as above, the disk's)        <= 80 ms
@@ -31,14 +31,17 @@
 #                               actions: the growth of the heap in use and of the resident set
 #                               over the run.                                      <= 1024 KiB each
 #
-# The timing goals come from repeated runs (13 of the refresh, some 30 of the settings) on an
+# The timing goals come from repeated runs (19 of the refresh, some 40 of the settings) on an
 # 8-core virtual machine, at times shared with builds and tests, whose speed changed from
-# minute to minute whether it was busy or not: the medians of one figure moved by up to 1.8x
-# (refresh) and 4x (the large file). Each goal is above the slowest median seen (the typical
-# ones by 2x to 3x), so that a healthy run meets it, and code 3 times slower than a typical
-# run misses it; the synced Saves wait for the disk, and their goals catch only far more
-# syncing or writing. The processor times follow the machine's speed too; a MISSED one on a
-# machine at full load is worth a second run.
+# minute to minute whether it was busy or not. The medians seen, and the goals above them:
+#   refresh 0.022-0.038 ms (0.06), with the paint 0.59-1.05 ms (1.5), settings processor time
+#   0.12-0.39 ms (0.5), a synced Save 0.6-10 ms (15), the large file 15-65 ms (100) and its
+#   synced Save 10-56 ms (80).
+# A healthy run meets each goal. Code 2 times slower than a typical run comes to the refresh
+# goals and 3 times slower misses them; 3 times slower comes to the settings goal and misses
+# the large file's. The synced Saves wait for the disk: their goals catch only far more syncing
+# or writing. The processor times follow the machine's speed too: a MISSED one on a machine at
+# full load is worth a second run.
 #
 # ROUNDS (default 10) sets the start-up rounds; each round starts the program and the minimal
 # window once (A B A B ...), each in an empty home folder, on one Xvfb server.
@@ -106,8 +109,8 @@ gbench "$bench/bench_refresh" refresh
 gbench "$bench/bench_settings" settings
 figure "refresh, properties only (ms)" "$(median_ms refresh BM_RefreshCalendar)" 0.06
 figure "refresh + paint of the window (ms)" "$(median_ms refresh BM_RefreshAndPaint)" 1.5
-figure "settings read + Save, processor (ms)" "$(median_ms settings BM_ReadAndSaveCpu)" 0.35
-figure "  a Save, synced, wall (ms)" "$(median_ms settings BM_SaveSynced)" 5
+figure "settings read + Save, processor (ms)" "$(median_ms settings BM_ReadAndSaveCpu)" 0.5
+figure "  a Save, synced, wall (ms)" "$(median_ms settings BM_SaveSynced)" 15
 figure "30,000 sections: read + Save, proc. (ms)" "$(median_ms settings BM_LargeFileReadAndSaveCpu)" 100
 figure "  a Save, synced, wall (ms)" "$(median_ms settings BM_LargeFileSaveSynced)" 80
 
