@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QApplication>
+#include <QWindow>
 
 #include <cmath>
 
@@ -284,6 +285,14 @@ void TControl::BindEvent(const QString& event, const TNotifyEvent& handler) {
     } else {
         TComponent::BindEvent(event, handler);
     }
+}
+
+// ---------------------------------------------------------------- popups
+
+void ForgetStaleFocusConnections(QWidget* popup) {
+    QWindow* w = popup ? popup->windowHandle() : nullptr;
+    if (!w || QGuiApplication::focusWindow() == w) return;
+    QObject::disconnect(w, SIGNAL(focusObjectChanged(QObject*)), qApp, nullptr);
 }
 
 // ---------------------------------------------------------------- colours, errors

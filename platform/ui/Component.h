@@ -176,6 +176,15 @@ private:
 // whole area, none at its stored place.
 void DockControls(const std::vector<TControl*>& controls, const QRectF& area);
 
+// To be called as a popup window is about to show. Qt (6.4) ties a window that takes the
+// focus to the application with a connection of its focusObjectChanged signal, and lets go of
+// it when another window takes the focus; a focused popup that hides as a key closes it is
+// forgotten as the focus window without being let go, so each such closing left one more
+// connection behind, for as long as the program ran. While the popup is not the focus window,
+// none of its connections to the application is wanted: they are cut, and Qt makes the one it
+// needs as the popup takes the focus again.
+void ForgetStaleFocusConnections(QWidget* popup);
+
 // Converts between Qt colours and 32-bit ARGB values.
 QColor ToQColor(TAlphaColor c);
 TAlphaColor FromQColor(const QColor& c);

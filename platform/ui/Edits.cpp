@@ -171,6 +171,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && !open) {
             open = true;
+            ForgetStaleFocusConnections(calendarWidget()->window());
             openedWith_ = date();
             chosen_ = false;
             // The calendar takes the keyboard at every opening. Qt gives it the popup's focus

@@ -49,6 +49,7 @@ public:
             setStyle(dropDownStyle_);
         }
         open = true;
+        ForgetStaleFocusConnections(view()->window());
         QComboBox::showPopup();
     }
 

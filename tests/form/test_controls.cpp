@@ -1,7 +1,8 @@
 // The controls of the window toolkit on their own, outside the main window: a control and its
 // widget may be freed in any order, with the focus in a field that listens to the whole
 // application and popups open, and no event reaches a control that is gone; the date field's
-// first day of the week reaches its calendar whenever it is set.
+// first day of the week reaches its calendar whenever it is set; popups opened and closed
+// again and again keep nothing of Qt's behind.
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Edits.h"
@@ -9,10 +10,14 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -165,4 +170,74 @@ TEST(DateFieldTest, FirstDayOfTheWeekReachesTheCalendarWhenever) {
     date.SetFirstDayOfWeek(Qt::Wednesday);  // after it closed
     EXPECT_EQ(calendar()->firstDayOfWeek(), Qt::Wednesday);
     EXPECT_EQ(date.FirstDayOfWeek(), Qt::Wednesday);
+}
+
+namespace {
+// The connections of a window's signal, counted as Qt counts them.
+struct CountedWindow : QWindow {
+    int FocusObjectListeners() const { return receivers(SIGNAL(focusObjectChanged(QObject*))); }
+};
+int FocusObjectListeners(QWidget* popup) {
+    QWindow* w = popup->windowHandle();
+    return w ? static_cast<const CountedWindow*>(w)->FocusObjectListeners() : 0;
+}
+}  // namespace
+
+// A popup opened and closed again and again, by the keys and from outside, holds no more
+// connections at its twentieth opening than at its first: each closing by a key used to
+// leave one of Qt's own behind (Qt forgets a focused window as it hides without letting go
+// of its signal), a little more memory for every opening of the program's life.
+TEST(PopupTest, OpeningsAndClosingsLeaveNoConnectionsBehind) {
+    QWidget window;
+    window.resize(300, 200);
+    plat::TDateEdit date;
+    date.SetParentControl(nullptr, &window);
+    date.SetSize(120, 30);
+    plat::TComboBox list;
+    list.SetParentControl(nullptr, &window);
+    list.SetPosition(0, 40);
+    list.SetSize(120, 30);
+    list.SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    Drain();
+
+    auto press = [](int key) {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "no popup open";
+        QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+        QTest::keyClick(target, Qt::Key(key));
+        Drain();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+        std::function<QWidget*()> popup;
+    } cases[] = {
+        {"the calendar, closed by Escape", [&] { date.OpenPicker(); }, [&] { press(Qt::Key_Escape); },
+         [&] { return date.PickerWidget(); }},
+        {"the calendar, closed by Return", [&] { date.OpenPicker(); }, [&] { press(Qt::Key_Return); },
+         [&] { return date.PickerWidget(); }},
+        {"the calendar, closed from outside", [&] { date.OpenPicker(); }, [&] { date.ClosePicker(); },
+         [&] { return date.PickerWidget(); }},
+        {"the list, closed by Escape", [&] { list.DropDown(); }, [&] { press(Qt::Key_Escape); },
+         [&] { return static_cast<QComboBox*>(list.Widget())->view()->window(); }},
+        {"the list, closed by Return", [&] { list.DropDown(); }, [&] { press(Qt::Key_Return); },
+         [&] { return static_cast<QComboBox*>(list.Widget())->view()->window(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int first = -1;
+        for (int i = 0; i < 20; ++i) {
+            c.open();
+            Drain();
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "opening " << i + 1;
+            if (first < 0) first = FocusObjectListeners(c.popup());
+            EXPECT_LE(FocusObjectListeners(c.popup()), first) << "opening " << i + 1;
+            c.close();
+            Drain();
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "closing " << i + 1;
+        }
+    }
 }
