@@ -227,7 +227,8 @@ void AssignmentsStep(long i) {
 void PickerStep(long i) {
     TMainForm* f = MainForm;
     QWidget* field = f->DateEd->Widget();
-    const plat::TDate before = CurDate;
+    // The picker keeps a date of its own, which every closing makes the selected date.
+    const plat::TDate before = f->DateEd->Date();
     const bool byKey = i % 2 == 1;
     if (byKey) {
         Click(field, QPoint(8, field->height() / 2));  // into the text: the field takes the focus
