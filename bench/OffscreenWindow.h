@@ -2,6 +2,8 @@
 // The real main window built offscreen as the program builds it, in an empty home folder of
 // its own, for the benchmarks that measure it.
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -20,4 +22,16 @@ private:
     const char* who_;
     QTemporaryDir home_;
     std::unique_ptr<QApplication> app_;
+};
+
+// Counts the paint events of the widgets it is installed on as an event filter.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
 };

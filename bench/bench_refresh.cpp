@@ -33,18 +33,6 @@ void BM_MonthStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthStep)->Unit(benchmark::kMicrosecond);
 
-// Counts the paint events the application delivers.
-class PaintCounter : public QObject {
-public:
-    long paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // The refresh and the paint of the window: repaint() of the top-level window paints its whole
 // area into the backing store at once, every widget in it whether the refresh changed it or
 // not, and hands it to the display. The widgets one such paint reaches are counted once,

@@ -57,18 +57,6 @@
 
 namespace {
 
-// Counts the paints of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    long paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // Bytes of the heap in use: the allocator's arenas and its own mappings.
 long long HeapInUse() {
     const struct mallinfo2 m = mallinfo2();
