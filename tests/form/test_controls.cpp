@@ -173,13 +173,17 @@ TEST(DateFieldTest, FirstDayOfTheWeekReachesTheCalendarWhenever) {
 }
 
 namespace {
-// The connections of a window's signal, counted as Qt counts them.
-struct CountedWindow : QWindow {
-    int FocusObjectListeners() const { return receivers(SIGNAL(focusObjectChanged(QObject*))); }
-};
+// How many connections tie the popup's window to the application: the window's signal that its
+// focus object changed is sent, and the application passes it on once for each of them.
 int FocusObjectListeners(QWidget* popup) {
     QWindow* w = popup->windowHandle();
-    return w ? static_cast<const CountedWindow*>(w)->FocusObjectListeners() : 0;
+    if (!w) return 0;
+    int heard = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(qApp, &QGuiApplication::focusObjectChanged, [&heard] { ++heard; });
+    emit w->focusObjectChanged(w->focusObject());
+    QObject::disconnect(counting);
+    return heard;
 }
 }  // namespace
 
@@ -233,7 +237,10 @@ TEST(PopupTest, OpeningsAndClosingsLeaveNoConnectionsBehind) {
             c.open();
             Drain();
             ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "opening " << i + 1;
-            if (first < 0) first = FocusObjectListeners(c.popup());
+            if (first < 0) {
+                first = FocusObjectListeners(c.popup());
+                ASSERT_GE(first, 1) << "the open popup's window passes its focus on to the application";
+            }
             EXPECT_LE(FocusObjectListeners(c.popup()), first) << "opening " << i + 1;
             c.close();
             Drain();
