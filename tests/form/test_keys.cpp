@@ -248,13 +248,8 @@ TEST_F(KeyRouting, AHeldKeyActsOnceUnlessTheButtonRepeatsWhileHeld) {
             closings = 0;
             const plat::TAlphaColor colour = APltColor;
 
-            // Sent where the keyboard sends it: into an open popup, else to the focused widget.
             auto send = [&](QEvent::Type type, bool repeat) {
-                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f->Window();
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    target = popup->focusWidget() ? popup->focusWidget() : popup;
-                QKeyEvent e(type, key.key, Qt::NoModifier, key.text, repeat);
-                QApplication::sendEvent(target, &e);
+                SendKey(type, key.key, Qt::NoModifier, key.text, repeat);
                 Drain();
             };
             send(QEvent::KeyPress, false);

@@ -85,16 +85,19 @@ void FormTest::StartForm() {
     Drain();
 }
 
-void FormTest::PressKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+void FormTest::SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text, bool autoRepeat) {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = MainForm->Window();
     // While a popup is open the keyboard is its own: the keys go to the control focused inside
     // it, else to the popup itself, as Qt's window routes them.
     if (QWidget* popup = QApplication::activePopupWidget()) target = popup->focusWidget() ? popup->focusWidget() : popup;
-    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
-    QApplication::sendEvent(target, &release);
+    QKeyEvent e(type, qtKey, mods, text, autoRepeat);
+    QApplication::sendEvent(target, &e);
+}
+
+void FormTest::PressKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    SendKey(QEvent::KeyPress, qtKey, mods, text, false);
+    SendKey(QEvent::KeyRelease, qtKey, mods, text, false);
     Drain();
 }
 

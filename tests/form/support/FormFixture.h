@@ -3,6 +3,7 @@
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
 
+#include <QEvent>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,6 +56,9 @@ protected:
     // would bring a vertical tab, not the tab the tests give) and first presses Shift, Control,
     // Alt and Meta as keys of their own, which reach the form's key handler and repaint the grid.
     void PressKey(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString());
+    // One key event (a press or a release, a repeat when the key is held) sent where PressKey
+    // sends its keys.
+    void SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text, bool autoRepeat);
     // A left click at a point of a control's widget (its centre by default), delivered to the
     // topmost widget at that point that takes clicks, as the window finds it; the focus stays
     // where it was. Kept by hand rather than QTest::mouseClick, which hands the click to the
