@@ -4,6 +4,7 @@
 #include "calendar/form/Main.h"
 #include "calendar/form/MainForm.h"
 #include "platform/ui/Links.h"
+#include "platform/ui/QtColor.h"
 
 using namespace plat;
 

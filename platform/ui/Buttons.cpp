@@ -1,6 +1,7 @@
 #include "platform/ui/Buttons.h"
 
 #include "platform/ui/Form.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/Shapes.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #pragma once
 // Buttons: the push button, the flat speed button (tool bars, links) and the on/off switch.
 #include "platform/ui/Component.h"
+#include "platform/core/AlphaColors.h"
 
 #include <array>
 #include <optional>

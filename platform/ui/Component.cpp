@@ -1,25 +1,14 @@
 #include "platform/ui/Component.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Form.h"
 
-#include <QMessageBox>
 #include <QApplication>
-#include <QWindow>
 
 #include <cmath>
 
 namespace plat {
-
-float ClampFontSize(float size) {
-    if (!(size >= 1)) return 1;  // also NaN
-    if (size > 512) return 512;
-    return size;
-}
-
-bool FontSizeChanged(float current, float requested) {
-    return std::fabs(ClampFontSize(requested) - current) >= 0.01f;
-}
 
 // ---------------------------------------------------------------- TComponent
 
@@ -147,50 +136,6 @@ void TControl::Realign() {
     DockControls(children_, ContentRect());
 }
 
-void DockControls(const std::vector<TControl*>& controls, const QRectF& area) {
-    double ax = area.x(), ay = area.y(), aw = area.width(), ah = area.height();
-    auto pass = [&](TAlignLayout kind, auto&& place) {
-        for (TControl* c : controls)
-            if (c->Align() == kind) place(c, c->Margins());
-    };
-    pass(TAlignLayout::MostTop, [&](TControl* c, const TBounds& m) {
-        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, aw - m.Left - m.Right, c->Height()));
-        const double used = double(c->Height()) + m.Top + m.Bottom;
-        ay += used;
-        ah -= used;
-    });
-    pass(TAlignLayout::Top, [&](TControl* c, const TBounds& m) {
-        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, aw - m.Left - m.Right, c->Height()));
-        const double used = double(c->Height()) + m.Top + m.Bottom;
-        ay += used;
-        ah -= used;
-    });
-    pass(TAlignLayout::Bottom, [&](TControl* c, const TBounds& m) {
-        c->SetLayoutRect(QRectF(ax + m.Left, ay + ah - m.Bottom - c->Height(), aw - m.Left - m.Right, c->Height()));
-        ah -= double(c->Height()) + m.Top + m.Bottom;
-    });
-    pass(TAlignLayout::Left, [&](TControl* c, const TBounds& m) {
-        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, c->Width(), ah - m.Top - m.Bottom));
-        const double used = double(c->Width()) + m.Left + m.Right;
-        ax += used;
-        aw -= used;
-    });
-    pass(TAlignLayout::Right, [&](TControl* c, const TBounds& m) {
-        c->SetLayoutRect(QRectF(ax + aw - m.Right - c->Width(), ay + m.Top, c->Width(), ah - m.Top - m.Bottom));
-        aw -= double(c->Width()) + m.Left + m.Right;
-    });
-    pass(TAlignLayout::Client, [&](TControl* c, const TBounds& m) {
-        c->SetLayoutRect(QRectF(ax + m.Left, ay + m.Top, aw - m.Left - m.Right, ah - m.Top - m.Bottom));
-    });
-    pass(TAlignLayout::Center, [&](TControl* c, const TBounds&) {
-        c->SetLayoutRect(QRectF(area.x() + (area.width() - c->Width()) / 2,
-                                area.y() + (area.height() - c->Height()) / 2, c->Width(), c->Height()));
-    });
-    pass(TAlignLayout::None, [&](TControl* c, const TBounds&) {
-        c->SetLayoutRect(QRectF(c->X(), c->Y(), c->Width(), c->Height()));
-    });
-}
-
 void TControl::SetVisible(bool v) {
     visible_ = v;
     widget_->setVisible(v);
@@ -284,47 +229,6 @@ void TControl::BindEvent(const QString& event, const TNotifyEvent& handler) {
         OnClick = handler;
     } else {
         TComponent::BindEvent(event, handler);
-    }
-}
-
-// ---------------------------------------------------------------- popups
-
-void ForgetStaleFocusConnections(QWidget* popup) {
-    QWindow* w = popup ? popup->windowHandle() : nullptr;
-    if (!w || QGuiApplication::focusWindow() == w) return;
-    QObject::disconnect(w, SIGNAL(focusObjectChanged(QObject*)), qApp, nullptr);
-}
-
-// ---------------------------------------------------------------- colours, errors
-
-QColor ToQColor(TAlphaColor c) { return QColor::fromRgba(c); }
-TAlphaColor FromQColor(const QColor& c) { return c.rgba(); }
-
-namespace {
-TErrorReporter& Reporter() {
-    static TErrorReporter reporter = [](const QString& message) {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
-    return reporter;
-}
-}  // namespace
-
-TErrorReporter SetErrorReporter(TErrorReporter reporter) {
-    TErrorReporter old = Reporter();
-    Reporter() = std::move(reporter);
-    return old;
-}
-
-void SafeInvoke(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        Reporter()(e.Message());
-    } catch (const std::exception& e) {
-        Reporter()(QString::fromUtf8(e.what()));
     }
 }
 

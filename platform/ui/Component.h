@@ -1,10 +1,10 @@
 #pragma once
-// The component model: named, tagged components owned by a form, and controls laid
-// out by docking rules with fractional sizes. Each control shows itself through a QWidget.
-#include "platform/core/AlphaColors.h"
-
+// The component model: named, tagged components owned by a form, and controls with a parent,
+// an alignment, margins and a fractional position and size. Each control shows itself through a
+// QWidget.
 #include <QChar>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -36,10 +36,6 @@ struct TBounds {
     float Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool operator==(const TBounds&) const = default;
 };
-
-// A font size in layout units: shown clamped to 1..512; a change under 0.01 is ignored.
-float ClampFontSize(float size);
-bool FontSizeChanged(float current, float requested);
 
 // Every component: a name, a Tag, a kind, and the form that owns it. A component is one
 // thing on the screen and in the form's list: it is never copied.
@@ -171,29 +167,5 @@ private:
     float opacity_ = 1;
 };
 
-// Docks controls into an area by their alignments and margins: MostTop, then Top,
-// Bottom, Left, Right, and Client (each Client sibling takes the same rest), Center in the
-// whole area, none at its stored place.
-void DockControls(const std::vector<TControl*>& controls, const QRectF& area);
-
-// To be called as a popup window is about to show. Qt (6.4) ties a window that takes the
-// focus to the application with a connection of its focusObjectChanged signal, and lets go of
-// it when another window takes the focus; a focused popup that hides as a key closes it is
-// forgotten as the focus window without being let go, so each such closing left one more
-// connection behind, for as long as the program ran. While the popup is not the focus window,
-// none of its connections to the application is wanted: they are cut, and Qt makes the one it
-// needs as the popup takes the focus again.
-void ForgetStaleFocusConnections(QWidget* popup);
-
-// Converts between Qt colours and 32-bit ARGB values.
-QColor ToQColor(TAlphaColor c);
-TAlphaColor FromQColor(const QColor& c);
-
-// Event handlers run through this: an error escaping them is reported (an error dialog
-// with its message and OK) and the program goes on.
-void SafeInvoke(const std::function<void()>& f);
-using TErrorReporter = std::function<void(const QString& message)>;
-// Replaces the report of handler errors (tests capture it); returns the previous one.
-TErrorReporter SetErrorReporter(TErrorReporter reporter);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/ui/Containers.h"
 
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Shapes.h"
 

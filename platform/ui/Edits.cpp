@@ -1,6 +1,8 @@
 #include "platform/ui/Edits.h"
 
 #include "platform/core/DateUtils.h"
+#include "platform/ui/PopupFocusConnectionLeak.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/Shapes.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #pragma once
 // Edits: the one-line text field and the date field with its calendar popup.
 #include "platform/ui/Component.h"
+#include "platform/core/AlphaColors.h"
 
 namespace plat {
 

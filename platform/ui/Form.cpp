@@ -1,6 +1,8 @@
 #include "platform/ui/Form.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/Docking.h"
+#include "platform/ui/ErrorReport.h"
 
 #include <QApplication>
 #include <QKeyEvent>

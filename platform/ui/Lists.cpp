@@ -1,6 +1,8 @@
 #include "platform/ui/Lists.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/PopupFocusConnectionLeak.h"
+#include "platform/ui/QtColor.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #pragma once
 // Lists: the drop-down list of texts and the list of named colours.
 #include "platform/ui/Component.h"
+#include "platform/core/AlphaColors.h"
 
 #include <QStringList>
 

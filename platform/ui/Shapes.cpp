@@ -1,6 +1,8 @@
 #include "platform/ui/Shapes.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/FontSize.h"
+#include "platform/ui/QtColor.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -130,15 +132,15 @@ void TRectangle::SetProperty(const QString& name, const QVariant& v) {
     else TControl::SetProperty(name, v);
 }
 
-// ---------------------------------------------------------------- TText
+// ---------------------------------------------------------------- text shapes and labels
 
 class TextWidget : public QWidget {
 public:
-    explicit TextWidget(TText* t) : t_(t) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit TextWidget(TTextControl* t) : t_(t) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const TText* t = t_.get();
+        const TTextControl* t = t_.get();
         if (!t) return;
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -146,45 +148,42 @@ protected:
     }
 
 private:
-    TComponentLink<TText> t_;
+    TComponentLink<TTextControl> t_;
 };
 
-TText::TText() {
-    SetWidget(new TextWidget(this));
-    SetHitTest(false);
-}
+TTextControl::TTextControl() { SetWidget(new TextWidget(this)); }
 
-void TText::SetText(const QString& t) {
+void TTextControl::SetText(const QString& t) {
     if (Assign(text_, t)) widget_->update();
 }
 
-void TText::SetColor(TAlphaColor c) {
+void TTextControl::SetTextColor(TAlphaColor c) {
     if (Assign(ts_.FontColor, c)) widget_->update();
 }
 
-void TText::SetFontSize(float s) {
+void TTextControl::SetFontSize(float s) {
     if (!FontSizeChanged(ts_.FontSize, s)) return;
     ts_.FontSize = ClampFontSize(s);
     widget_->update();
 }
 
-void TText::SetFontStyle(TFontStyles s) {
+void TTextControl::SetFontStyle(TFontStyles s) {
     if (Assign(ts_.FontStyle, s)) widget_->update();
 }
 
-void TText::SetHorzAlign(TTextAlign a) {
+void TTextControl::SetHorzAlign(TTextAlign a) {
     if (Assign(ts_.HorzAlign, a)) widget_->update();
 }
 
-void TText::SetVertAlign(TTextAlign a) {
+void TTextControl::SetVertAlign(TTextAlign a) {
     if (Assign(ts_.VertAlign, a)) widget_->update();
 }
 
-void TText::SetWordWrap(bool w) {
+void TTextControl::SetWordWrap(bool w) {
     if (Assign(ts_.WordWrap, w)) widget_->update();
 }
 
-void TText::SetProperty(const QString& name, const QVariant& v) {
+void TTextControl::SetProperty(const QString& name, const QVariant& v) {
     if (name == QLatin1String("Text")) SetText(v.toString());
     else if (name == QLatin1String("HorzAlign")) SetHorzAlign(ParseTextAlign(v.toString()));
     else if (name == QLatin1String("VertAlign")) SetVertAlign(ParseTextAlign(v.toString()));
@@ -193,58 +192,13 @@ void TText::SetProperty(const QString& name, const QVariant& v) {
     else TControl::SetProperty(name, v);
 }
 
-// ---------------------------------------------------------------- TLabel
-
-class LabelWidget : public QWidget {
-public:
-    explicit LabelWidget(TLabel* l) : l_(l) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const TLabel* l = l_.get();
-        if (!l) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        DrawPlainText(p, QRectF(0, 0, width(), height()), l->text_, l->ts_, font());
-    }
-
-private:
-    TComponentLink<TLabel> l_;
-};
+TText::TText() { SetHitTest(false); }
 
 TLabel::TLabel() {
-    SetWidget(new LabelWidget(this));
     // The look's own size, in layout units at the font resolution of the screen.
     ts_.FontSize = float(QFont().pointSizeF() * widget_->logicalDpiY() / 72.0);
     ts_.WordWrap = true;
     ts_.HorzAlign = TTextAlign::Leading;
-}
-
-void TLabel::SetText(const QString& t) {
-    if (Assign(text_, t)) widget_->update();
-}
-
-void TLabel::SetFontColor(TAlphaColor c) {
-    if (Assign(ts_.FontColor, c)) widget_->update();
-}
-
-void TLabel::SetFontSize(float s) {
-    if (!FontSizeChanged(ts_.FontSize, s)) return;
-    ts_.FontSize = ClampFontSize(s);
-    widget_->update();
-}
-
-void TLabel::SetFontStyle(TFontStyles s) {
-    if (Assign(ts_.FontStyle, s)) widget_->update();
-}
-
-void TLabel::SetProperty(const QString& name, const QVariant& v) {
-    if (name == QLatin1String("Text")) SetText(v.toString());
-    else if (name == QLatin1String("HorzAlign")) ts_.HorzAlign = ParseTextAlign(v.toString());
-    else if (name == QLatin1String("VertAlign")) ts_.VertAlign = ParseTextAlign(v.toString());
-    else if (name == QLatin1String("WordWrap")) ts_.WordWrap = v.toBool();
-    else if (name == QLatin1String("FontStyle")) ts_.FontStyle = ParseFontStyles(v.toString());
-    else TControl::SetProperty(name, v);
 }
 
 }  // namespace plat

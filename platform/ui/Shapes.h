@@ -1,6 +1,7 @@
 #pragma once
 // Painted components: rectangles, text shapes and labels.
 #include "platform/ui/Component.h"
+#include "platform/core/AlphaColors.h"
 
 namespace plat {
 
@@ -40,15 +41,12 @@ private:
     float thickness_ = 1;
 };
 
-// Text with its own colour, size, style and placement; clicks pass through it.
-class TText : public TControl {
+// Drawn plain text with its settings. A text shape and a label differ only in their defaults
+// and in the name of their colour; a label is not a text shape.
+class TTextControl : public TControl {
 public:
-    TText();
-    const char* ClassName() const override { return "TText"; }
     const QString& Text() const { return text_; }
     void SetText(const QString& t);
-    TAlphaColor Color() const { return ts_.FontColor; }
-    void SetColor(TAlphaColor c);
     float FontSize() const { return ts_.FontSize; }
     void SetFontSize(float s);
     TFontStyles FontStyle() const { return ts_.FontStyle; }
@@ -61,32 +59,34 @@ public:
     void SetWordWrap(bool w);
     void SetProperty(const QString& name, const QVariant& value) override;
 
+protected:
+    TTextControl();
+    TAlphaColor TextColor() const { return ts_.FontColor; }
+    void SetTextColor(TAlphaColor c);
+    TTextSettings ts_;
+
 private:
     friend class TextWidget;
     QString text_;
-    TTextSettings ts_;
 };
 
-// A label: plain text in its own colour and size over the family of the look.
-class TLabel : public TControl {
+// Text with its own colour, size, style and placement; clicks pass through it.
+class TText : public TTextControl {
+public:
+    TText();
+    const char* ClassName() const override { return "TText"; }
+    TAlphaColor Color() const { return TextColor(); }
+    void SetColor(TAlphaColor c) { SetTextColor(c); }
+};
+
+// A label: plain text in its own colour and size over the family of the look, wrapped and
+// leading unless told otherwise.
+class TLabel : public TTextControl {
 public:
     TLabel();
     const char* ClassName() const override { return "TLabel"; }
-    const QString& Text() const { return text_; }
-    void SetText(const QString& t);
-    TAlphaColor FontColor() const { return ts_.FontColor; }
-    void SetFontColor(TAlphaColor c);
-    float FontSize() const { return ts_.FontSize; }
-    void SetFontSize(float s);
-    TFontStyles FontStyle() const { return ts_.FontStyle; }
-    void SetFontStyle(TFontStyles s);
-    bool WordWrap() const { return ts_.WordWrap; }
-    void SetProperty(const QString& name, const QVariant& value) override;
-
-private:
-    friend class LabelWidget;
-    QString text_;
-    TTextSettings ts_;
+    TAlphaColor FontColor() const { return TextColor(); }
+    void SetFontColor(TAlphaColor c) { SetTextColor(c); }
 };
 
 TTextAlign ParseTextAlign(const QString& s);

@@ -2,6 +2,8 @@
 // six-by-seven cell grid, a window too short for the grid, and the order of start-up.
 #include "support/FormFixture.h"
 
+#include "platform/ui/QtColor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>

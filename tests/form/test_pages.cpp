@@ -4,6 +4,7 @@
 #include "support/FormFixture.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/QtColor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

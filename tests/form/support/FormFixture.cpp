@@ -1,6 +1,6 @@
 #include "support/FormFixture.h"
 
-#include "platform/ui/Component.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Links.h"
 
