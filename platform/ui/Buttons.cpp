@@ -29,6 +29,40 @@ static void DrawFocusRing(QPainter& p, const QRectF& r, double radius) {
     p.restore();
 }
 
+// The arrow of an arrow button, drawn here: the style's standard arrows are looked up in
+// the icon theme and read from pictures of several sizes, which cost start-up milliseconds.
+static QIcon ArrowIcon(bool pointsLeft, const QColor& colour) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pm(QSize(18, 18) * ratio);
+        pm.setDevicePixelRatio(ratio);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal tip = pointsLeft ? 3 : 15, tail = pointsLeft ? 15 : 3, barb = 9;
+        QPainterPath arrow;
+        arrow.moveTo(tail, 9);
+        arrow.lineTo(tip, 9);
+        arrow.moveTo(barb, 3);
+        arrow.lineTo(tip, 9);
+        arrow.lineTo(barb, 15);
+        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(arrow);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+// An arrow takes its caption's colour, a fifth of the way towards the button's face, as the
+// caption's colour itself would stand out too hard beside a text in the same colour: on the
+// default light look that is the #303030 of black on its #EFEFEF face; on a dark look it is the
+// light text colour of that look, so the arrow shows on either.
+static QColor ArrowColour(const QColor& caption, const QColor& face) {
+    auto mix = [](int a, int b) { return (4 * a + b + 2) / 5; };
+    return QColor(mix(caption.red(), face.red()), mix(caption.green(), face.green()), mix(caption.blue(), face.blue()));
+}
+
 class PushButtonWidget : public QPushButton {
 public:
     explicit PushButtonWidget(TButton* b) : b_(b) {
@@ -75,6 +109,8 @@ protected:
         label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
         if (const std::optional<TAlphaColor> c = b->ShownColor(s))
             label.palette.setColor(QPalette::ButtonText, ToQColor(*c));
+        if (arrow_ != Arrow::None)
+            label.icon = ArrowIn(ArrowColour(label.palette.color(QPalette::ButtonText), palette().color(QPalette::Button)));
         p.drawControl(QStyle::CE_PushButtonLabel, label);
         if (opt.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect ring;
@@ -86,8 +122,31 @@ protected:
         if (isFlat() && hasFocus()) DrawFocusRing(p, QRectF(rect()), 4);
     }
 
+public:
+    enum class Arrow { None, Left, Right };
+    // Shows an arrow before the caption, in the caption's colour (see ArrowColour).
+    void SetArrow(Arrow a) {
+        arrow_ = a;
+        arrowIcon_ = QIcon();
+        setIconSize(QSize(18, 18));
+        setIcon(ArrowIn(ArrowColour(palette().color(QPalette::ButtonText), palette().color(QPalette::Button))));
+    }
+
 private:
+    // The arrow in a colour, drawn again only when the colour changes (rarely: a new look, or
+    // another caption colour), so that painting makes no new pictures for the style to keep.
+    const QIcon& ArrowIn(const QColor& colour) {
+        if (arrowIcon_.isNull() || colour != arrowColour_) {
+            arrowColour_ = colour;
+            arrowIcon_ = ArrowIcon(arrow_ == Arrow::Left, colour);
+        }
+        return arrowIcon_;
+    }
+
     TComponentLink<TButton> b_;
+    Arrow arrow_ = Arrow::None;
+    QColor arrowColour_;
+    QIcon arrowIcon_;
 };
 
 TButton::TButton() : TButton(false) {}
@@ -128,31 +187,6 @@ void TButton::SetFontStyle(TFontStyles s) {
 bool TButton::RepeatClick() const { return button_->autoRepeat(); }
 void TButton::SetRepeatClick(bool r) { button_->setAutoRepeat(r); }
 
-// The arrow of an arrow button, drawn here: the style's standard arrows are looked up in
-// the icon theme and read from pictures of several sizes, which cost start-up milliseconds.
-static QIcon ArrowIcon(bool pointsLeft) {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pm(QSize(18, 18) * ratio);
-        pm.setDevicePixelRatio(ratio);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal tip = pointsLeft ? 3 : 15, tail = pointsLeft ? 15 : 3, barb = 9;
-        QPainterPath arrow;
-        arrow.moveTo(tail, 9);
-        arrow.lineTo(tip, 9);
-        arrow.moveTo(barb, 3);
-        arrow.lineTo(tip, 9);
-        arrow.lineTo(barb, 15);
-        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(arrow);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
-
 void TButton::SetProperty(const QString& name, const QVariant& v) {
     if (name == QLatin1String("Text")) {
         SetText(v.toString());
@@ -164,12 +198,12 @@ void TButton::SetProperty(const QString& name, const QVariant& v) {
         SetRepeatClick(v.toBool());
     } else if (name == QLatin1String("StyleLookup")) {
         const QString look = v.toString();
-        bool pointsLeft = true;
-        if (look == QLatin1String("arrowlefttoolbutton") || look == QLatin1String("backtoolbutton")) pointsLeft = true;
-        else if (look == QLatin1String("arrowrighttoolbutton")) pointsLeft = false;
+        using Arrow = PushButtonWidget::Arrow;
+        Arrow arrow = Arrow::Left;
+        if (look == QLatin1String("arrowlefttoolbutton") || look == QLatin1String("backtoolbutton")) arrow = Arrow::Left;
+        else if (look == QLatin1String("arrowrighttoolbutton")) arrow = Arrow::Right;
         else UnknownProperty(name + QLatin1Char('=') + look);
-        button_->setIcon(ArrowIcon(pointsLeft));
-        button_->setIconSize(QSize(18, 18));
+        button_->SetArrow(arrow);
         if (look != QLatin1String("backtoolbutton")) button_->setText(QString());
     } else {
         TControl::SetProperty(name, v);

@@ -6,9 +6,14 @@
 #include "platform/core/SysUtils.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -346,6 +351,61 @@ TEST_F(FormTest, MonthButtonsShowArrowsWithoutTextAndRepeat) {
         EXPECT_TRUE(b->Text().isEmpty());
         EXPECT_FALSE(static_cast<QAbstractButton*>(b->Widget())->icon().isNull());
         EXPECT_TRUE(b->RepeatClick());
+    }
+}
+
+// The month buttons' arrows take the look's button text colour: they stand out from their
+// button on a dark look as on the light one (at least 3:1), and the default light look keeps
+// its #303030 arrows.
+namespace {
+double Luminance(QRgb c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+TEST_F(FormTest, MonthButtonArrowsStandOutOnLightAndDarkLooks) {
+    struct Look {
+        const char* name;
+        bool dark;
+    };
+    const QPalette before = QApplication::palette();
+    for (const Look look : {Look{"default light", false}, Look{"dark", true}}) {
+        SCOPED_TRACE(look.name);
+        if (look.dark) {
+            // The colours of a dark desktop look: grey buttons with light text.
+            QPalette dark = before;
+            for (const auto& [role, rgb] : {std::pair{QPalette::Window, 0x353535u}, {QPalette::Button, 0x353535u},
+                                            {QPalette::ButtonText, 0xEEEEECu}, {QPalette::WindowText, 0xEEEEECu},
+                                            {QPalette::Base, 0x2D2D2Du}, {QPalette::Text, 0xEEEEECu}})
+                dark.setColor(role, QColor::fromRgb(rgb));
+            QApplication::setPalette(dark);
+        }
+        StartForm();
+        for (TButton* b : {F()->bPrev, F()->bNext}) {
+            SCOPED_TRACE(b->Name().toStdString());
+            const QImage img = b->Widget()->grab().toImage();
+            // The button's face beside the arrow, and the arrow's ink: the pixel of the middle
+            // 18 x 18 that stands out most from the face.
+            const QRgb face = img.pixel(7, img.height() / 2);
+            QRgb ink = face;
+            const QPoint mid = img.rect().center();
+            for (int y = mid.y() - 9; y <= mid.y() + 9; ++y)
+                for (int x = mid.x() - 9; x <= mid.x() + 9; ++x)
+                    if (Contrast(img.pixel(x, y), face) > Contrast(ink, face)) ink = img.pixel(x, y);
+            EXPECT_GE(Contrast(ink, face), 3.0) << "arrow " << std::hex << ink << " on " << face;
+            if (!look.dark) EXPECT_EQ(QColor(ink).name(), QStringLiteral("#303030"));
+        }
+        QApplication::setPalette(before);
+        TearDown();
+        SetUp();
     }
 }
 
