@@ -152,25 +152,29 @@ private:
 TButton::TButton() : TButton(false) {}
 
 TButton::TButton(bool flat) {
-    button_ = new PushButtonWidget(this);
-    SetWidget(button_);
-    button_->setFocusPolicy(flat ? Qt::TabFocus : Qt::StrongFocus);
-    button_->setFlat(flat);
+    auto* button = new PushButtonWidget(this);
+    SetWidget(button);
+    button->setFocusPolicy(flat ? Qt::TabFocus : Qt::StrongFocus);
+    button->setFlat(flat);
 }
 
-QString TButton::Text() const { return button_->text(); }
-void TButton::SetText(const QString& t) { button_->setText(t); }
+PushButtonWidget* TButton::Button() const { return static_cast<PushButtonWidget*>(widget_.data()); }
+
+void TButton::SetText(const QString& t) {
+    text_ = t;
+    if (PushButtonWidget* b = Button()) b->setText(t);
+}
 
 void TButton::SetFontColor(TAlphaColor c) {
     if (fontColor_ == c) return;
     fontColor_ = c;
-    button_->update();
+    if (widget_) widget_->update();
 }
 
 void TButton::SetFontColorForState(TState s, TAlphaColor c) {
     if (stateColors_[size_t(s)] == c) return;
     stateColors_[size_t(s)] = c;
-    button_->update();
+    if (widget_) widget_->update();
 }
 
 std::optional<TAlphaColor> TButton::ShownColor(TState s) const {
@@ -181,11 +185,13 @@ std::optional<TAlphaColor> TButton::ShownColor(TState s) const {
 void TButton::SetFontStyle(TFontStyles s) {
     if (style_ == s) return;
     style_ = s;
-    button_->setFont(StyledFont(button_->font(), s));
+    if (widget_) widget_->setFont(StyledFont(widget_->font(), s));
 }
 
-bool TButton::RepeatClick() const { return button_->autoRepeat(); }
-void TButton::SetRepeatClick(bool r) { button_->setAutoRepeat(r); }
+void TButton::SetRepeatClick(bool r) {
+    repeatClick_ = r;
+    if (PushButtonWidget* b = Button()) b->setAutoRepeat(r);
+}
 
 void TButton::SetProperty(const QString& name, const QVariant& v) {
     if (name == QLatin1String("Text")) {
@@ -203,8 +209,8 @@ void TButton::SetProperty(const QString& name, const QVariant& v) {
         if (look == QLatin1String("arrowlefttoolbutton") || look == QLatin1String("backtoolbutton")) arrow = Arrow::Left;
         else if (look == QLatin1String("arrowrighttoolbutton")) arrow = Arrow::Right;
         else UnknownProperty(name + QLatin1Char('=') + look);
-        button_->SetArrow(arrow);
-        if (look != QLatin1String("backtoolbutton")) button_->setText(QString());
+        if (PushButtonWidget* b = Button()) b->SetArrow(arrow);
+        if (look != QLatin1String("backtoolbutton")) SetText(QString());
     } else {
         TControl::SetProperty(name, v);
     }
@@ -254,8 +260,14 @@ TSwitch::TSwitch() {
     widget_->setFocusPolicy(Qt::StrongFocus);
 }
 
-bool TSwitch::IsChecked() const { return static_cast<QAbstractButton*>(widget_.data())->isChecked(); }
-void TSwitch::SetIsChecked(bool c) { static_cast<QAbstractButton*>(widget_.data())->setChecked(c); }
+bool TSwitch::IsChecked() const {
+    const auto* w = static_cast<const QAbstractButton*>(widget_.data());
+    return w && w->isChecked();
+}
+
+void TSwitch::SetIsChecked(bool c) {
+    if (auto* w = static_cast<QAbstractButton*>(widget_.data())) w->setChecked(c);
+}
 
 void TSwitch::SetProperty(const QString& name, const QVariant& v) {
     if (name == QLatin1String("IsChecked")) SetIsChecked(v.toBool());

@@ -18,7 +18,7 @@ public:
     enum class TState { Normal = 0, Hot = 1, Pressed = 2, Focused = 3 };
     TButton();
     const char* ClassName() const override { return "TButton"; }
-    QString Text() const;
+    const QString& Text() const { return text_; }
     void SetText(const QString& t);
     std::optional<TAlphaColor> FontColor() const { return fontColor_; }
     void SetFontColor(TAlphaColor c);
@@ -26,7 +26,7 @@ public:
     void SetFontColorForState(TState s, TAlphaColor c);
     TFontStyles FontStyle() const { return style_; }
     void SetFontStyle(TFontStyles s);
-    bool RepeatClick() const;
+    bool RepeatClick() const { return repeatClick_; }
     void SetRepeatClick(bool r);
     // The colour the text shows in a state.
     std::optional<TAlphaColor> ShownColor(TState s) const;
@@ -36,7 +36,9 @@ protected:
     explicit TButton(bool flat);
 
 private:
-    PushButtonWidget* button_;
+    PushButtonWidget* Button() const;  // null once the widget went
+    QString text_;
+    bool repeatClick_ = false;
     std::optional<TAlphaColor> fontColor_;
     std::array<std::optional<TAlphaColor>, 4> stateColors_;
     TFontStyles style_ = 0;

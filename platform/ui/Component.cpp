@@ -39,6 +39,11 @@ void TComponent::UnknownEvent(const QString& event) const {
 TControl::~TControl() {
     // The widget's events and signals while it is torn down find no component any more.
     Unlink();
+    // Neither the parent nor a child keeps a pointer to a control that went: whichever goes
+    // first, the other forgets it.
+    for (TControl* c : children_) c->parent_ = nullptr;
+    if (parent_) std::erase(parent_->children_, this);
+    else if (owner_) owner_->ControlGone(this);
     delete widget_;  // null when it went first, with its parent's widget or the window
 }
 
@@ -50,6 +55,7 @@ void TControl::SetWidget(QWidget* w) {
 void TControl::SetParentControl(TControl* parent, QWidget* parentWidget) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (!widget_) return;
     widget_->setParent(parentWidget);
     widget_->setVisible(visible_);
 }
@@ -118,7 +124,7 @@ void TControl::RecomputeAbsolute() {
 }
 
 void TControl::UpdateWidgetGeometry() {
-    if (Loading()) return;
+    if (Loading() || !widget_) return;
     RecomputeAbsolute();
     const double pl = parent_ ? std::round(parent_->absX_) : 0;
     const double pt = parent_ ? std::round(parent_->absY_) : 0;
@@ -138,7 +144,7 @@ void TControl::Realign() {
 
 void TControl::SetVisible(bool v) {
     visible_ = v;
-    widget_->setVisible(v);
+    if (widget_) widget_->setVisible(v);
 }
 
 void TControl::SetEnabled(bool e) {
@@ -146,25 +152,26 @@ void TControl::SetEnabled(bool e) {
     // window's own focus widget is asked, not the application's: while the window is
     // inactive the application has none, and Qt would pass the window's focus on to the
     // next control in the chain.
+    enabled_ = e;
+    if (!widget_) return;
     QWidget* window = widget_->window();
     QWidget* focus = window->focusWidget();
     if (!e && focus && (focus == widget_ || widget_->isAncestorOf(focus))) window->setFocus(Qt::OtherFocusReason);
-    enabled_ = e;
     widget_->setEnabled(e);
 }
 
 void TControl::SetHitTest(bool h) {
     hitTest_ = h;
-    widget_->setAttribute(Qt::WA_TransparentForMouseEvents, !h);
+    if (widget_) widget_->setAttribute(Qt::WA_TransparentForMouseEvents, !h);
 }
 
 void TControl::SetOpacity(float o) {
     opacity_ = o;
-    widget_->update();
+    if (widget_) widget_->update();
 }
 
 bool TControl::CanFocus() const {
-    return widget_->focusPolicy() != Qt::NoFocus && widget_->isEnabled() && visible_;
+    return widget_ && widget_->focusPolicy() != Qt::NoFocus && widget_->isEnabled() && visible_;
 }
 
 void TControl::SetFocus() {
@@ -173,7 +180,7 @@ void TControl::SetFocus() {
 
 bool TControl::IsFocused() const {
     QWidget* f = QApplication::focusWidget();
-    return f && (f == widget_ || widget_->isAncestorOf(f));
+    return f && widget_ && (f == widget_ || widget_->isAncestorOf(f));
 }
 
 void TControl::Click() {

@@ -92,7 +92,9 @@ private:
 
 // A visual component: a parent, children, an alignment in the parent, margins, a
 // fractional position and size, and the QWidget that shows it. The control owns its widget:
-// it frees it when it goes, unless the widget went first with its parent's.
+// it frees it when it goes, unless the widget went first with its parent's. Once the widget
+// went, the control keeps its own values and shows them nowhere; the control reaches its
+// widget only through the guarded pointer (Widget() reads null then), never a raw one.
 class TControl : public TComponent {
 public:
     ~TControl() override;
@@ -151,6 +153,10 @@ protected:
     void UpdateWidgetGeometry();
     void RequestParentRealign();
     bool Loading() const;
+    // Asks the widget, if it is still there, to paint again.
+    void Repaint() const {
+        if (widget_) widget_->update();
+    }
 
     QPointer<QWidget> widget_;
     TControl* parent_ = nullptr;

@@ -151,7 +151,8 @@ TFontStyles TTabItem::ShownStyle(bool active) const {
 }
 
 void TTabItem::Changed() {
-    if (auto* tc = dynamic_cast<TTabControl*>(parent_)) tc->TabStripWidget()->update();
+    auto* tc = dynamic_cast<TTabControl*>(parent_);
+    if (QWidget* strip = tc ? tc->TabStripWidget() : nullptr) strip->update();
 }
 
 void TTabItem::SetParentControl(TControl* parent, QWidget* parentWidget) {
@@ -213,7 +214,7 @@ void TTabControl::SetTabIndex(int index) {
 }
 
 void TTabControl::PageAdded(TTabItem* page) {
-    page->Widget()->setVisible(false);
+    if (QWidget* w = page->Widget()) w->setVisible(false);
     if (index_ < 0) {
         index_ = 0;
     }
@@ -225,18 +226,19 @@ void TTabControl::ShowActivePage() {
     for (int i = 0; i < TabCount(); ++i) {
         if (i == index_) continue;
         QWidget* page = Tabs(i)->Widget();
+        if (!page) continue;
         // A control on a page that goes away keeps no focus; the form takes it back (also
         // while the window is inactive, when only the window knows its focus widget).
         if (page->isAncestorOf(page->window()->focusWidget())) page->window()->setFocus(Qt::OtherFocusReason);
         page->setVisible(false);
     }
-    if (TTabItem* t = ActiveTab()) t->Widget()->setVisible(true);
-    strip_->update();
+    if (QWidget* shown = ActiveTab() ? ActiveTab()->Widget() : nullptr) shown->setVisible(true);
+    if (strip_) strip_->update();
 }
 
 void TTabControl::Realign() {
     if (Loading()) return;
-    strip_->setGeometry(0, 0, int(std::round(Width())), int(std::round(tabHeight_)));
+    if (strip_) strip_->setGeometry(0, 0, int(std::round(Width())), int(std::round(tabHeight_)));
     const QRectF page(0, tabHeight_, Width(), Height() - tabHeight_);
     for (TControl* c : children_) c->SetLayoutRect(page);
 }

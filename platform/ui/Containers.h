@@ -76,7 +76,7 @@ public:
     int TabCount() const;
     TTabItem* Tabs(int index) const;
     float TabHeight() const { return tabHeight_; }
-    QWidget* TabStripWidget() const;
+    QWidget* TabStripWidget() const;  // null once the control's widget went
 
     TNotifyEvent OnChange;
 
@@ -87,7 +87,7 @@ public:
 
 private:
     void ShowActivePage();
-    TabStrip* strip_ = nullptr;
+    QPointer<QWidget> strip_;  // a child of the control's widget: null once that went
     float tabHeight_ = 49;
     int index_ = -1;
 };

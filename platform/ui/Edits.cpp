@@ -33,6 +33,7 @@ void TTextField::SetFieldWidget(QWidget* w) {
 void TTextField::SetFontColor(TAlphaColor c) {
     if (fontColor_ == c) return;
     fontColor_ = c;
+    if (!widget_) return;
     QPalette pal = widget_->palette();
     pal.setColor(QPalette::Text, ToQColor(c));
     widget_->setPalette(pal);
@@ -84,13 +85,18 @@ private:
 };
 
 TEdit::TEdit() {
-    edit_ = new LineEditWidget(this);
-    usualMaxLength_ = edit_->maxLength();
-    SetFieldWidget(edit_);
-    edit_->setGraphicsEffect(new QGraphicsOpacityEffect(edit_));
+    auto* edit = new LineEditWidget(this);
+    usualMaxLength_ = edit->maxLength();
+    SetFieldWidget(edit);
+    edit->setGraphicsEffect(new QGraphicsOpacityEffect(edit));
 }
 
-QString TEdit::Text() const { return edit_->text(); }
+LineEditWidget* TEdit::Edit() const { return static_cast<LineEditWidget*>(widget_.data()); }
+
+QString TEdit::Text() const {
+    const LineEditWidget* e = Edit();
+    return e ? e->text() : QString();
+}
 
 // What the user types or pastes is cut at Qt's usual maximum of 32,767 characters, as in any
 // line edit: a line edit lays out and draws its whole text at every repaint, so megabytes
@@ -98,20 +104,25 @@ QString TEdit::Text() const { return edit_->text(); }
 // program sets is never cut: it raises the maximum to its own length, so a longer text read
 // from a file comes back out unchanged.
 void TEdit::SetText(const QString& t) {
-    edit_->setMaxLength(std::max(usualMaxLength_, int(t.size())));
-    edit_->setText(t);
+    LineEditWidget* e = Edit();
+    if (!e) return;
+    e->setMaxLength(std::max(usualMaxLength_, int(t.size())));
+    e->setText(t);
 }
-QString TEdit::TextPrompt() const { return edit_->placeholderText(); }
-void TEdit::SetTextPrompt(const QString& t) { edit_->setPlaceholderText(t); }
+
+void TEdit::SetTextPrompt(const QString& t) {
+    prompt_ = t;
+    if (LineEditWidget* e = Edit()) e->setPlaceholderText(t);
+}
 
 void TEdit::SetFontStyle(TFontStyles s) {
     style_ = s;
-    edit_->setFont(StyledFont(edit_->font(), s));
+    if (widget_) widget_->setFont(StyledFont(widget_->font(), s));
 }
 
 void TEdit::SetOpacity(float o) {
     TControl::SetOpacity(o);
-    static_cast<QGraphicsOpacityEffect*>(edit_->graphicsEffect())->setOpacity(o);
+    if (LineEditWidget* e = Edit()) static_cast<QGraphicsOpacityEffect*>(e->graphicsEffect())->setOpacity(o);
 }
 
 void TEdit::SetProperty(const QString& name, const QVariant& v) {
@@ -234,31 +245,44 @@ private:
 };
 
 TDateEdit::TDateEdit() {
-    edit_ = new DateEditWidget(this);
-    SetFieldWidget(edit_);
+    SetFieldWidget(new DateEditWidget(this));
 }
 
-double TDateEdit::Date() const { return DateFromQDate(edit_->date()); }
-void TDateEdit::SetDate(double d) { edit_->setDate(QDateFromDate(d)); }
+DateEditWidget* TDateEdit::Edit() const { return static_cast<DateEditWidget*>(widget_.data()); }
 
-Qt::DayOfWeek TDateEdit::FirstDayOfWeek() const { return edit_->firstDay; }
+double TDateEdit::Date() const {
+    const DateEditWidget* e = Edit();
+    return e ? DateFromQDate(e->date()) : 0;
+}
+
+void TDateEdit::SetDate(double d) {
+    if (DateEditWidget* e = Edit()) e->setDate(QDateFromDate(d));
+}
 
 void TDateEdit::SetFirstDayOfWeek(Qt::DayOfWeek d) {
-    edit_->firstDay = d;
-    if (edit_->HasPopup()) edit_->calendarWidget()->setFirstDayOfWeek(d);  // else set as the popup is made
+    firstDay_ = d;
+    DateEditWidget* e = Edit();
+    if (!e) return;
+    e->firstDay = d;
+    if (e->HasPopup()) e->calendarWidget()->setFirstDayOfWeek(d);  // else set as the popup is made
 }
 
-QWidget* TDateEdit::PickerWidget() const { return edit_->Popup(); }
+QWidget* TDateEdit::PickerWidget() const {
+    DateEditWidget* e = Edit();
+    return e ? e->Popup() : nullptr;
+}
 
 void TDateEdit::OpenPicker() {
-    QWidget* popup = edit_->Popup();
-    edit_->calendarWidget()->setSelectedDate(edit_->date());
+    DateEditWidget* edit = Edit();
+    if (!edit) return;
+    QWidget* popup = edit->Popup();
+    edit->calendarWidget()->setSelectedDate(edit->date());
     // Below the field, or above it where the screen ends below; within the screen's width.
     const QSize size = popup->sizeHint();
-    QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
-    if (const QScreen* screen = edit_->screen()) {
+    QPoint at = edit->mapToGlobal(QPoint(0, edit->height()));
+    if (const QScreen* screen = edit->screen()) {
         const QRect room = screen->availableGeometry();
-        if (at.y() + size.height() > room.bottom() + 1) at.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - size.height());
+        if (at.y() + size.height() > room.bottom() + 1) at.setY(edit->mapToGlobal(QPoint(0, 0)).y() - size.height());
         at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())));
     }
     popup->move(at);
@@ -266,10 +290,14 @@ void TDateEdit::OpenPicker() {
 }
 
 void TDateEdit::ClosePicker() {
-    if (edit_->open) edit_->Popup()->hide();
+    DateEditWidget* e = Edit();
+    if (e && e->open) e->Popup()->hide();
 }
 
-bool TDateEdit::IsPickerOpen() const { return edit_->open; }
+bool TDateEdit::IsPickerOpen() const {
+    const DateEditWidget* e = Edit();
+    return e && e->open;
+}
 
 void TDateEdit::SetProperty(const QString& name, const QVariant& v) {
     // The field shows the date it is given and keeps no default of its own to show instead.

@@ -32,7 +32,7 @@ public:
     const char* ClassName() const override { return "TEdit"; }
     QString Text() const;
     void SetText(const QString& t);
-    QString TextPrompt() const;
+    const QString& TextPrompt() const { return prompt_; }
     void SetTextPrompt(const QString& t);
     TFontStyles FontStyle() const { return style_; }
     void SetFontStyle(TFontStyles s);
@@ -42,7 +42,8 @@ public:
     void BindEvent(const QString& event, const TNotifyEvent& handler) override;
 
 private:
-    LineEditWidget* edit_;
+    LineEditWidget* Edit() const;  // null once the widget went
+    QString prompt_;
     int usualMaxLength_ = 0;
     TFontStyles style_ = 0;
 };
@@ -59,7 +60,7 @@ public:
     double Date() const;
     void SetDate(double d);
     // The first day of the popup calendar's week, whether the popup is made yet or not.
-    Qt::DayOfWeek FirstDayOfWeek() const;
+    Qt::DayOfWeek FirstDayOfWeek() const { return firstDay_; }
     void SetFirstDayOfWeek(Qt::DayOfWeek d);
     void OpenPicker();
     void ClosePicker();
@@ -70,7 +71,8 @@ public:
     void BindEvent(const QString& event, const TNotifyEvent& handler) override;
 
 private:
-    DateEditWidget* edit_;
+    DateEditWidget* Edit() const;  // null once the widget went
+    Qt::DayOfWeek firstDay_ = Qt::Sunday;
 };
 
 }  // namespace plat

@@ -253,9 +253,14 @@ void TForm::Show() {
 
 // ---------------------------------------------------------------- TApplication
 
+// The application object is made once and never destroyed: it holds the main window, and no
+// widget may be torn down by the exit handlers, after Qt's own globals are gone. Qt's X11
+// plugin ends the program with exit() from inside the event loop when the connection to the
+// display breaks (the X server ended, the window killed by xkill); Run() frees the window
+// while Qt stands on every other way out, and on that one the system takes it back.
 TApplication& Application() {
-    static TApplication app;
-    return app;
+    static TApplication* const app = new TApplication;
+    return *app;
 }
 
 void TApplication::Initialize() {}

@@ -96,6 +96,9 @@ protected:
     virtual void RegisterBindings() {}
 
 private:
+    friend class TControl;
+    // A control without a parent control that goes before the form leaves the form's list.
+    void ControlGone(TControl* control) { std::erase(topControls_, control); }
     [[noreturn]] static void BadField(const QString& name);
     void BindFormEvent(const QString& event, const QString& handler);
 

@@ -34,7 +34,7 @@ void TImage::SetBitmap(const QString& path1x, const QString& path2x) {
     path2x_ = path2x;
     pix1x_ = QPixmap();
     pix2x_ = QPixmap();
-    widget_->update();
+    Repaint();
 }
 
 QPixmap TImage::Bitmap(double scale) const {
@@ -56,7 +56,7 @@ QSizeF TImage::PictureSize() const {
 }
 
 QRectF TImage::PictureRect() const {
-    const QSizeF box = widget_->size();
+    const QSizeF box = widget_ ? QSizeF(widget_->size()) : QSizeF();
     const QSizeF picture = PictureSize();
     if (picture.isEmpty() || box.isEmpty()) return QRectF();
     // Fitted: as large as the box allows with the proportions kept, enlarged as well as reduced.

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 
 namespace plat {
 
@@ -27,6 +26,22 @@ public:
     }
 };
 
+// The little picture of a colour in the list of colours.
+static QIcon Swatch(TAlphaColor c) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (c == claColor::Null) {
+        p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    } else {
+        p.fillRect(QRect(0, 0, 16, 16), ToQColor(c));
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    }
+    return QIcon(pm);
+}
+
 // A combo box that reports every closing of its list, however it closed (a choice,
 // Escape, a click outside), once the choice has been taken.
 class ComboWidget : public QComboBox {
@@ -37,13 +52,14 @@ public:
         view()->installEventFilter(this);  // before the list's own handling of its keys
     }
     bool open = false;
-    std::function<void()> beforeFirstShow;
+    // The items' data are colours, whose swatches are painted when the list first opens, not
+    // at start.
+    bool swatchesToPaint = false;
 
     void showPopup() override {
-        if (beforeFirstShow) {
-            auto f = std::move(beforeFirstShow);
-            beforeFirstShow = nullptr;
-            f();
+        if (swatchesToPaint) {
+            swatchesToPaint = false;
+            for (int i = 0; i < count(); ++i) setItemIcon(i, Swatch(itemData(i).toUInt()));
         }
         if (!dropDownStyle_) {
             dropDownStyle_ = new DropDownListStyle;
@@ -85,24 +101,34 @@ private:
 };
 
 TComboBox::TComboBox() {
-    combo_ = new ComboWidget(this);
-    SetWidget(combo_);
-    combo_->setFocusPolicy(Qt::StrongFocus);
+    SetWidget(new ComboWidget(this));
+    widget_->setFocusPolicy(Qt::StrongFocus);
 }
+
+ComboWidget* TComboBox::Combo() const { return static_cast<ComboWidget*>(widget_.data()); }
 
 QStringList TComboBox::Items() const {
     QStringList l;
-    for (int i = 0; i < combo_->count(); ++i) l << combo_->itemText(i);
+    if (const ComboWidget* combo = Combo())
+        for (int i = 0; i < combo->count(); ++i) l << combo->itemText(i);
     return l;
 }
 
 void TComboBox::SetItems(const QStringList& items) {
-    combo_->clear();
-    combo_->addItems(items);
+    if (ComboWidget* combo = Combo()) {
+        combo->clear();
+        combo->addItems(items);
+    }
 }
 
-int TComboBox::ItemIndex() const { return combo_->currentIndex(); }
-void TComboBox::SetItemIndex(int i) { combo_->setCurrentIndex(i); }
+int TComboBox::ItemIndex() const {
+    const ComboWidget* combo = Combo();
+    return combo ? combo->currentIndex() : -1;
+}
+
+void TComboBox::SetItemIndex(int i) {
+    if (ComboWidget* combo = Combo()) combo->setCurrentIndex(i);
+}
 
 int TComboBox::IndexOf(const QString& text) const {
     auto same = [](const QString& a, const QString& b) {
@@ -110,24 +136,37 @@ int TComboBox::IndexOf(const QString& text) const {
                    return AsciiUpper(x.unicode()) == AsciiUpper(y.unicode());
                });
     };
-    for (int i = 0; i < combo_->count(); ++i)
-        if (same(combo_->itemText(i), text)) return i;
+    if (const ComboWidget* combo = Combo())
+        for (int i = 0; i < combo->count(); ++i)
+            if (same(combo->itemText(i), text)) return i;
     return -1;
 }
 
 std::optional<QString> TComboBox::Selected() const {
-    if (combo_->currentIndex() < 0) return std::nullopt;
-    return combo_->currentText();
+    const ComboWidget* combo = Combo();
+    if (!combo || combo->currentIndex() < 0) return std::nullopt;
+    return combo->currentText();
 }
 
-void TComboBox::DropDown() { combo_->showPopup(); }
-void TComboBox::CloseUp() { combo_->hidePopup(); }
-bool TComboBox::IsDroppedDown() const { return combo_->open; }
+void TComboBox::DropDown() {
+    if (ComboWidget* combo = Combo()) combo->showPopup();
+}
+
+void TComboBox::CloseUp() {
+    if (ComboWidget* combo = Combo()) combo->hidePopup();
+}
+
+bool TComboBox::IsDroppedDown() const {
+    const ComboWidget* combo = Combo();
+    return combo && combo->open;
+}
 
 void TComboBox::SetProperty(const QString& name, const QVariant& v) {
     if (name == QLatin1String("Items")) SetItems(v.toStringList());
     else if (name == QLatin1String("ItemIndex")) SetItemIndex(v.toInt());
-    else if (name == QLatin1String("DropDownCount")) combo_->setMaxVisibleItems(v.toInt());
+    else if (name == QLatin1String("DropDownCount")) {
+        if (ComboWidget* combo = Combo()) combo->setMaxVisibleItems(v.toInt());
+    }
     else TControl::SetProperty(name, v);
 }
 
@@ -138,44 +177,30 @@ void TComboBox::BindEvent(const QString& event, const TNotifyEvent& handler) {
 
 // ---------------------------------------------------------------- TColorComboBox
 
-static QIcon Swatch(TAlphaColor c) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    if (c == claColor::Null) {
-        p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
-        p.drawRect(QRectF(0.5, 0.5, 15, 15));
-    } else {
-        p.fillRect(QRect(0, 0, 16, 16), ToQColor(c));
-        p.setPen(QPen(QColor(0, 0, 0, 90), 1));
-        p.drawRect(QRectF(0.5, 0.5, 15, 15));
-    }
-    return QIcon(pm);
-}
-
 TColorComboBox::TColorComboBox() {
+    ComboWidget* combo = Combo();
     for (const TAlphaColorMapEntry& e : AlphaColorMap)
-        combo_->addItem(QString::fromLatin1(e.Name + 3), QVariant::fromValue<uint>(e.Value));
-    combo_->setMaxVisibleItems(12);
-    combo_->setCurrentIndex(int(AlphaColorMap.size()) - 1);
-    // Swatches are painted when the list first opens, not at start.
-    combo_->beforeFirstShow = [this] {
-        for (int i = 0; i < combo_->count(); ++i) combo_->setItemIcon(i, Swatch(combo_->itemData(i).toUInt()));
-    };
+        combo->addItem(QString::fromLatin1(e.Name + 3), QVariant::fromValue<uint>(e.Value));
+    combo->setMaxVisibleItems(12);
+    combo->setCurrentIndex(int(AlphaColorMap.size()) - 1);
+    combo->swatchesToPaint = true;
 }
 
 TAlphaColor TColorComboBox::Color() const {
-    const int i = combo_->currentIndex();
-    return i < 0 ? 0 : combo_->itemData(i).toUInt();
+    const ComboWidget* combo = Combo();
+    const int i = combo ? combo->currentIndex() : -1;
+    return i < 0 ? 0 : combo->itemData(i).toUInt();
 }
 
 void TColorComboBox::SetColor(TAlphaColor c) {
-    for (int i = 0; i < combo_->count(); ++i)
-        if (combo_->itemData(i).toUInt() == c) {
-            combo_->setCurrentIndex(i);
+    ComboWidget* combo = Combo();
+    if (!combo) return;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toUInt() == c) {
+            combo->setCurrentIndex(i);
             return;
         }
-    combo_->setCurrentIndex(-1);
+    combo->setCurrentIndex(-1);
 }
 
 void TColorComboBox::SetProperty(const QString& name, const QVariant& v) {

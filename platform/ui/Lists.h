@@ -33,7 +33,7 @@ public:
     void BindEvent(const QString& event, const TNotifyEvent& handler) override;
 
 protected:
-    ComboWidget* combo_;
+    ComboWidget* Combo() const;  // null once the widget went
 };
 
 // The list of named colours (with swatches) and the null colour last.

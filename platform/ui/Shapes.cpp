@@ -114,15 +114,15 @@ private:
 TRectangle::TRectangle() { SetWidget(new RectangleWidget(this)); }
 
 void TRectangle::SetFillColor(TAlphaColor c) {
-    if (Assign(fill_, c)) widget_->update();
+    if (Assign(fill_, c)) Repaint();
 }
 
 void TRectangle::SetStrokeColor(TAlphaColor c) {
-    if (Assign(stroke_, c)) widget_->update();
+    if (Assign(stroke_, c)) Repaint();
 }
 
 void TRectangle::SetStrokeThickness(float t) {
-    if (Assign(thickness_, t)) widget_->update();
+    if (Assign(thickness_, t)) Repaint();
 }
 
 void TRectangle::SetProperty(const QString& name, const QVariant& v) {
@@ -154,33 +154,33 @@ private:
 TTextControl::TTextControl() { SetWidget(new TextWidget(this)); }
 
 void TTextControl::SetText(const QString& t) {
-    if (Assign(text_, t)) widget_->update();
+    if (Assign(text_, t)) Repaint();
 }
 
 void TTextControl::SetTextColor(TAlphaColor c) {
-    if (Assign(ts_.FontColor, c)) widget_->update();
+    if (Assign(ts_.FontColor, c)) Repaint();
 }
 
 void TTextControl::SetFontSize(float s) {
     if (!FontSizeChanged(ts_.FontSize, s)) return;
     ts_.FontSize = ClampFontSize(s);
-    widget_->update();
+    Repaint();
 }
 
 void TTextControl::SetFontStyle(TFontStyles s) {
-    if (Assign(ts_.FontStyle, s)) widget_->update();
+    if (Assign(ts_.FontStyle, s)) Repaint();
 }
 
 void TTextControl::SetHorzAlign(TTextAlign a) {
-    if (Assign(ts_.HorzAlign, a)) widget_->update();
+    if (Assign(ts_.HorzAlign, a)) Repaint();
 }
 
 void TTextControl::SetVertAlign(TTextAlign a) {
-    if (Assign(ts_.VertAlign, a)) widget_->update();
+    if (Assign(ts_.VertAlign, a)) Repaint();
 }
 
 void TTextControl::SetWordWrap(bool w) {
-    if (Assign(ts_.WordWrap, w)) widget_->update();
+    if (Assign(ts_.WordWrap, w)) Repaint();
 }
 
 void TTextControl::SetProperty(const QString& name, const QVariant& v) {

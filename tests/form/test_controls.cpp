@@ -6,7 +6,10 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Edits.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Lists.h"
+#include "platform/ui/Shapes.h"
+#include "support/FormFixture.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -144,6 +147,122 @@ TEST(ControlLifetime, ControlsAndWidgetsMayGoInAnyOrder) {
         Drain();
         EXPECT_EQ(*events, counted) << "a handler ran for a control that is going or gone";
     }
+}
+
+// A control that goes leaves no pointer to itself behind: its parent forgets it (and lays out
+// the rest), and a child whose parent went has none.
+TEST(ControlLifetime, AParentAndItsChildrenForgetWhicheverWentFirst) {
+    QWidget window;
+    auto parent = std::make_unique<plat::TLayout>();
+    parent->SetParentControl(nullptr, &window);
+    auto gone = std::make_unique<plat::TButton>();
+    auto kept = std::make_unique<plat::TRectangle>();
+    for (plat::TControl* c : std::vector<plat::TControl*>{gone.get(), kept.get()}) {
+        c->SetParentControl(parent.get(), parent->Widget());
+        c->SetAlign(plat::TAlignLayout::Top);
+        c->SetHeight(30);
+    }
+    gone.reset();
+    ASSERT_EQ(parent->Controls(), std::vector<plat::TControl*>{kept.get()});
+    parent->SetSize(200, 100);  // lays out the children that are left
+    EXPECT_EQ(kept->Y(), 0) << "the child that is left moved up into the place of the one that went";
+    EXPECT_EQ(kept->Width(), 200);
+
+    parent.reset();
+    EXPECT_EQ(kept->ParentControl(), nullptr);
+    kept->SetAlign(plat::TAlignLayout::Client);  // asks a parent, if any, to lay it out
+    kept->SetHeight(10);
+}
+
+// A control whose widget went with its parent's widget (the window closed first) keeps what
+// it was told and shows it nowhere: no setter or getter reaches the freed widget.
+TEST(ControlLifetime, ControlsOutliveTheirWidgets) {
+    auto window = std::make_unique<QWidget>();
+    plat::TButton button;
+    plat::TSpeedButton speed;
+    plat::TSwitch toggle;
+    plat::TEdit edit;
+    plat::TDateEdit date;
+    plat::TComboBox list;
+    plat::TColorComboBox colours;
+    plat::TTabControl tabs;
+    plat::TTabItem page;
+    plat::TText text;
+    plat::TLabel label;
+    plat::TRectangle rect;
+    plat::TImage image;
+    std::vector<plat::TControl*> all = {&button, &speed, &toggle, &edit, &date, &list, &colours,
+                                        &tabs,   &text,  &label,  &rect, &image};
+    for (plat::TControl* c : all) c->SetParentControl(nullptr, window.get());
+    page.SetParentControl(&tabs, tabs.Widget());
+    list.SetItems({QStringLiteral("one")});
+    window->show();
+    window.reset();
+    for (plat::TControl* c : all) {
+        SCOPED_TRACE(c->ClassName());
+        EXPECT_EQ(c->Widget(), nullptr);
+        c->SetVisible(false);
+        c->SetEnabled(false);
+        c->SetHitTest(true);
+        c->SetOpacity(0.5);
+        c->SetSize(40, 20);
+        c->SetFocus();
+        EXPECT_FALSE(c->IsFocused());
+        EXPECT_FALSE(c->CanFocus());
+        EXPECT_EQ(c->Width(), 40);
+    }
+    button.SetText(QStringLiteral("Go"));
+    button.SetRepeatClick(true);
+    button.SetFontColor(0xFF00FF00);
+    button.SetFontStyle(plat::fsBold);
+    button.SetProperty(QStringLiteral("StyleLookup"), QStringLiteral("backtoolbutton"));
+    EXPECT_EQ(button.Text(), QStringLiteral("Go"));
+    EXPECT_TRUE(button.RepeatClick());
+    toggle.SetIsChecked(true);
+    EXPECT_FALSE(toggle.IsChecked()) << "a switch that is gone shows no state";
+    edit.SetText(QStringLiteral("x"));
+    edit.SetTextPrompt(QStringLiteral("Name"));
+    edit.SetFontColor(0xFFFF0000);
+    edit.SetFontStyle(plat::fsItalic);
+    edit.SetOpacity(0.4f);
+    EXPECT_EQ(edit.Text(), QString());
+    EXPECT_EQ(edit.TextPrompt(), QStringLiteral("Name"));
+    EXPECT_EQ(edit.FontColor(), 0xFFFF0000u);
+    date.SetDate(45000);
+    date.SetFirstDayOfWeek(Qt::Monday);
+    date.OpenPicker();
+    date.ClosePicker();
+    EXPECT_EQ(date.Date(), 0);
+    EXPECT_EQ(date.FirstDayOfWeek(), Qt::Monday);
+    EXPECT_FALSE(date.IsPickerOpen());
+    EXPECT_EQ(date.PickerWidget(), nullptr);
+    for (plat::TComboBox* l : {&list, static_cast<plat::TComboBox*>(&colours)}) {
+        l->SetItems({QStringLiteral("a")});
+        l->SetItemIndex(0);
+        l->DropDown();
+        l->CloseUp();
+        EXPECT_TRUE(l->Items().isEmpty());
+        EXPECT_EQ(l->ItemIndex(), -1);
+        EXPECT_EQ(l->IndexOf(QStringLiteral("a")), -1);
+        EXPECT_FALSE(l->Selected().has_value());
+        EXPECT_FALSE(l->IsDroppedDown());
+    }
+    colours.SetColor(0xFFFF0000);
+    EXPECT_EQ(colours.Color(), 0u);
+    tabs.SetTabIndex(0);
+    page.SetText(QStringLiteral("Page"));
+    tabs.SetSize(100, 100);
+    EXPECT_EQ(tabs.TabStripWidget(), nullptr);
+    text.SetText(QStringLiteral("t"));
+    text.SetColor(0xFF112233);
+    label.SetText(QStringLiteral("l"));
+    label.SetFontSize(20);
+    rect.SetFillColor(0xFF445566);
+    image.SetBitmap(QStringLiteral(":/none.png"));
+    EXPECT_TRUE(image.PictureRect().isEmpty());
+    EXPECT_EQ(text.Text(), QStringLiteral("t"));
+    EXPECT_EQ(label.FontSize(), 20);
+    EXPECT_EQ(rect.FillColor(), 0xFF445566u);
 }
 
 // The first day of the week reaches the calendar whether it is set before the calendar is
