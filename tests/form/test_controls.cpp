@@ -323,14 +323,24 @@ TEST(PopupTest, OpeningsAndClosingsLeaveNoConnectionsBehind) {
     list.SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     window.show();
     QApplication::setActiveWindow(&window);
-    Drain();
+    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }))
+        << "the window did not take the focus";
 
     auto press = [](int key) {
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr) << "no popup open";
         QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
         QTest::keyClick(target, Qt::Key(key));
-        Drain();
+    };
+    // The window system reports a popup's window focused some passes of the event loop after
+    // the popup shows, and only then is it tied to the application; a popup closes as it hides
+    // (the calendar reports its closing a pass later, which this test does not need).
+    auto isOpen = [](QWidget* popup) {
+        return QApplication::activePopupWidget() == popup && QGuiApplication::focusWindow() == popup->windowHandle();
+    };
+    auto isClosed = [](QWidget* popup) {
+        return !QApplication::activePopupWidget() && !popup->isVisible() &&
+               QGuiApplication::focusWindow() != popup->windowHandle();
     };
     const struct {
         const char* name;
@@ -354,16 +364,16 @@ TEST(PopupTest, OpeningsAndClosingsLeaveNoConnectionsBehind) {
         int first = -1;
         for (int i = 0; i < 20; ++i) {
             c.open();
-            Drain();
-            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "opening " << i + 1;
+            ASSERT_TRUE(WaitUntil([&] { return isOpen(c.popup()); }))
+                << "opening " << i + 1 << ": the popup is not open with its window focused";
             if (first < 0) {
                 first = FocusObjectListeners(c.popup());
                 ASSERT_GE(first, 1) << "the open popup's window passes its focus on to the application";
             }
             EXPECT_LE(FocusObjectListeners(c.popup()), first) << "opening " << i + 1;
             c.close();
-            Drain();
-            ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "closing " << i + 1;
+            ASSERT_TRUE(WaitUntil([&] { return isClosed(c.popup()); }))
+                << "closing " << i + 1 << ": the popup is still open or focused";
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -153,6 +154,8 @@ void FormTest::ActivateFormWindow() {
 void FormTest::Drain() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
+
+bool WaitUntil(const std::function<bool()>& state, int limitMs) { return QTest::qWaitFor(state, limitMs); }
 
 double D(int year, int month, int day) { return plat::DateFromQDate(QDate(year, month, day)); }
 

@@ -83,6 +83,13 @@ private:
     std::unique_ptr<QWidget> other_;
 };
 
+// Lets events run until state() holds, checking it after each pass of the event loop; says
+// whether it held within limitMs. The limit is a bound against a state that never comes, not
+// a speed goal: a test waits for what it needs instead of a fixed number of passes or a
+// sleep, which a loaded machine may not have finished by then.
+constexpr int kWaitLimitMs = 10000;
+bool WaitUntil(const std::function<bool()>& state, int limitMs = kWaitLimitMs);
+
 // The date of a day, month and year as a date value.
 double D(int year, int month, int day);
 
