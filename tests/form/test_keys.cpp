@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTest>
 
 #include <array>
 #include <functional>
@@ -257,13 +256,19 @@ TEST_F(KeyRouting, AHeldKeyActsOnceUnlessTheButtonRepeatsWhileHeld) {
                 send(QEvent::KeyRelease, true);
                 send(QEvent::KeyPress, true);
             }
-            // Space repeats a repeating button by its own timer while the key is down.
-            if (row.repeats && key.key == Qt::Key_Space) QTest::qWait(1000);
+            // Space repeats a repeating button by its own timer while the key is down: it clicks
+            // again and again before the key is let go, which then clicks at most once more.
+            const bool timerRepeats = row.repeats && key.key == Qt::Key_Space;
+            if (timerRepeats)
+                EXPECT_TRUE(WaitUntil([&] { return actions >= 2; }))
+                    << "the button repeats while the key is down: " << actions << " clicks";
+            const int whileHeld = actions;
             send(QEvent::KeyRelease, false);
 
-            if (row.repeats) {
-                if (key.key == Qt::Key_Return) EXPECT_EQ(actions, 1 + kRepeats) << "a click for each press";
-                else EXPECT_GE(actions, 2) << "the button repeats while the key is down";
+            if (timerRepeats) {
+                EXPECT_LE(actions, whileHeld + 1) << "letting go of the key";
+            } else if (row.repeats) {
+                EXPECT_EQ(actions, 1 + kRepeats) << "a click for each press";
             } else {
                 EXPECT_EQ(actions, 1) << "clicks";
                 EXPECT_EQ(openedUrls.size(), row.urls) << openedUrls.join(' ').toStdString();
