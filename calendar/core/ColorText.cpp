@@ -3,26 +3,14 @@
 #include "platform/core/SysUtils.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace {
 
-// Equal without regard to ASCII letter case; any other character must match exactly.
-bool SameAsciiName(const QString& text, const char* name) {
-    const std::size_t len = std::strlen(name);
-    if (static_cast<std::size_t>(text.size()) != len) return false;
-    for (std::size_t i = 0; i < len; ++i) {
-        const char16_t a = plat::AsciiUpper(text[static_cast<qsizetype>(i)].unicode());
-        const char16_t b = plat::AsciiUpper(static_cast<char16_t>(static_cast<unsigned char>(name[i])));
-        if (a != b) return false;
-    }
-    return true;
-}
-
+// The colour whose name in the table is the name, without regard to ASCII letter case.
 std::optional<plat::TAlphaColor> FindExact(const QString& name) {
     for (const plat::TAlphaColorMapEntry& e : plat::AlphaColorMap) {
-        if (SameAsciiName(name, e.Name)) return e.Value;
+        if (plat::SameTextAscii(name, QLatin1StringView(e.Name))) return e.Value;
     }
     return std::nullopt;
 }

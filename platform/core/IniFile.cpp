@@ -153,12 +153,7 @@ size_t qHash(const TMemIniFile::Name& name, size_t seed) {
 }
 
 bool operator==(const TMemIniFile::Name& a, const TMemIniFile::Name& b) {
-    if (IsAscii(a.text) && IsAscii(b.text)) {
-        if (a.text.size() != b.text.size()) return false;
-        for (qsizetype i = 0; i < a.text.size(); ++i)
-            if (AsciiUpper(a.text[i].unicode()) != AsciiUpper(b.text[i].unicode())) return false;
-        return true;
-    }
+    if (IsAscii(a.text) && IsAscii(b.text)) return SameTextAscii(a.text, b.text);
     return a.text.toString().toUpper() == b.text.toString().toUpper();
 }
 

@@ -76,7 +76,19 @@ bool ReadInteger(const QString& text, int maxHexDigits, uint64_t decimalMagnitud
     return true;
 }
 
+// The one comparison behind SameTextAscii, for a second text of QChars or of Latin-1 bytes.
+template <typename Text>
+bool SameAsciiFolded(QStringView a, Text b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i].unicode()) != AsciiUpper(QChar(b[i]).unicode())) return false;
+    return true;
+}
+
 }  // namespace
+
+bool SameTextAscii(QStringView a, QStringView b) { return SameAsciiFolded(a, b); }
+bool SameTextAscii(QStringView a, QLatin1StringView b) { return SameAsciiFolded(a, b); }
 
 bool TryStrToInt(const QString& text, int32_t& value) {
     uint64_t bits = 0;

@@ -58,6 +58,13 @@ QByteArray EncodeToCodeset(QStringView text, const char* codeset);
 // character stays as it is (no letter beyond ASCII changes).
 constexpr char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; }
 
+// Whether two texts are equal without regard to ASCII letter case: 'a' to 'z' match 'A' to
+// 'Z', every other character only itself (no letter beyond ASCII folds: "ä" is not "Ä", "ß"
+// is not "SS"), and texts of different lengths differ. The second text may be Latin-1 bytes,
+// a character each.
+bool SameTextAscii(QStringView a, QStringView b);
+bool SameTextAscii(QStringView a, QLatin1StringView b);
+
 // Reads a signed 32-bit integer: optional leading spaces, an optional sign, then
 // decimal digits within range, or a prefix "$", "x", "X", "0x", "0X" and 1 to 8
 // hex digits (wrapping into 32 bits). Nothing may follow. False when it is no such number.

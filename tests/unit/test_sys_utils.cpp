@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -131,6 +132,53 @@ TEST(AsciiUpper, ChangesOnlyTheAsciiLetters) {
                  {u'\u0131', u'\u0131'}, {u'\uFF41', u'\uFF41'}};
     for (const auto& c : cases)
         EXPECT_EQ(int(plat::AsciiUpper(c.in)), int(c.out)) << "U+" << std::hex << int(c.in);
+}
+
+// Texts equal but for the case of ASCII letters match, either way round; nothing beyond
+// ASCII folds, the characters beside the letters do not, and lengths must agree. The second
+// text as Latin-1 bytes (where it has no character beyond U+00FF) compares the same.
+TEST(SameTextAscii, FoldsOnlyTheAsciiLetters) {
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+        bool same;
+    } cases[] = {
+        {u"", u"", true},
+        {u"Config", u"config", true},
+        {u"CONFIG", u"cOnFiG", true},
+        {u"Agency Name 2", u"AGENCY name 2", true},
+        {u"azAZ", u"AZaz", true},
+        {u"café", u"CAFé", true},  // the same character beyond ASCII
+        {u"Config", u"Confi", false},
+        {u"", u"a", false},
+        {u"a", u"b", false},
+        {u"@", u"`", false},  // beside 'A' and 'a'
+        {u"[", u"{", false},  // beside 'Z' and 'z'
+        {u"ä", u"Ä", false},  // ä, Ä
+        {u"ß", u"SS", false},      // ß
+        {u"straße", u"STRASSE", false},
+        {u"ÿ", u"Ÿ", false},  // ÿ, Ÿ
+        {u"ı", u"I", false},       // dotless i
+        {u"K", u"k", false},       // Kelvin sign
+        {u"ａ", u"Ａ", false},  // fullwidth a, A
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        EXPECT_EQ(plat::SameTextAscii(a, b), c.same);
+        EXPECT_EQ(plat::SameTextAscii(b, a), c.same);
+        const auto latin1 = [](const QString& s) {
+            return std::all_of(s.begin(), s.end(), [](QChar ch) { return ch.unicode() <= 0xFF; });
+        };
+        if (latin1(b)) {
+            const QByteArray bytes = b.toLatin1();
+            EXPECT_EQ(plat::SameTextAscii(a, QLatin1StringView(bytes)), c.same);
+        }
+        if (latin1(a)) {
+            const QByteArray bytes = a.toLatin1();
+            EXPECT_EQ(plat::SameTextAscii(b, QLatin1StringView(bytes)), c.same);
+        }
+    }
 }
 
 TEST(Exceptions, CarryClassNameAndMessage) {
