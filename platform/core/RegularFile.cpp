@@ -10,7 +10,9 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -104,22 +106,64 @@ bool FollowLinks(QByteArray& path, int& err) {
 RegularFileReplace Failure(int err) { return RegularFileReplace{RegularFileReplace::Failed, err}; }
 
 // A write past the process's file-size limit (RLIMIT_FSIZE: `ulimit -f`, prlimit --fsize)
-// raises SIGXFSZ, whose default action ends the program: a Save would take the unsaved
-// changes with it and leave its temporary file. Ignored, the signal is dropped, and the write
-// writes what fits and then fails with EFBIG, which a replace reports as any failed write.
-// Blocking it would not do: it would stay pending and end the program once unblocked. Done
-// here, where the program writes files, so every caller of the writer is covered; checked at
-// each replace (one call), so a default action put back meanwhile is ignored again. A handler
-// the program set is left alone: with it, the write fails the same way. An ignored signal
-// stays ignored in the programs this one starts; they too then see EFBIG instead of ending.
-void IgnoreFileSizeSignal() {
-    struct sigaction now {};
-    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    (void)::sigaction(SIGXFSZ, &ignore, nullptr);
-}
+// fails with EFBIG and raises SIGXFSZ at the writing thread, whose default action ends the
+// program: a Save would take the unsaved changes with it and leave its temporary file. The
+// writer keeps the program's signal state as it is (dispositions and mask belong to the
+// program, and the programs it starts inherit them, so ignoring the signal for good would
+// not do):
+// - A new file larger than the limit is refused with EFBIG before a byte is written; the
+//   temporary file is written from its start, so this check alone knows whether it fits.
+// - The limit can still be lowered from outside meanwhile (prlimit --pid). So the writes are
+//   made with SIGXFSZ blocked in this thread alone (the process's other threads and its
+//   dispositions are untouched), and when one fails with EFBIG the signal it raised, pending
+//   for this thread, is taken before the thread's mask is put back. One already pending
+//   before, the program's own (it keeps the signal blocked), is left alone.
+// - A handler of the program's own is the program's choice: with one, the writer checks
+//   nothing and blocks nothing, the handler hears of a write past the limit as of any write
+//   of the program, and the write fails with EFBIG all the same.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld() {
+        struct sigaction now {};
+        const bool toHandler = ::sigaction(SIGXFSZ, nullptr, &now) == 0 &&
+                               ((now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN));
+        if (toHandler) return;
+        sigset_t xfsz;
+        sigemptyset(&xfsz);
+        sigaddset(&xfsz, SIGXFSZ);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &xfsz, &mask_) == 0;
+        sigset_t pending;
+        pendingBefore_ = held_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+    ~FileSizeSignalHeld() {
+        if (held_) (void)::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    // Whether bytes written from the start of a file stay within the limit; with a handler
+    // of the program's own, the write finds out.
+    bool Fits(qsizetype size) const {
+        struct rlimit limit {};
+        return !held_ || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+               static_cast<rlim_t>(size) <= limit.rlim_cur;
+    }
+    // After a write failed with EFBIG: takes the signal it raised, if it did (EFBIG for a
+    // file past the file system's own limit comes without one).
+    void TakeSignal() const {
+        if (!held_ || pendingBefore_) return;
+        sigset_t xfsz;
+        sigemptyset(&xfsz);
+        sigaddset(&xfsz, SIGXFSZ);
+        const struct timespec now {};
+        while (::sigtimedwait(&xfsz, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    bool held_ = false;  // SIGXFSZ blocked here; mask_ is the thread's mask before
+    bool pendingBefore_ = false;
+    sigset_t mask_ {};
+};
 
 // A replace writes the new file under a temporary name beside the old one: "." (hidden),
 // the file's name (its start, where the whole would not fit the file system's name limit),
@@ -293,15 +337,20 @@ RegularFileReplace ReplaceRegularFile(const QString& fileName, const QByteArray&
     if (lock.Get() < 0) return removeTemp(errno);
 
     // Past a file-size limit a write is short (what fits), and the next fails with EFBIG.
-    IgnoreFileSizeSignal();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return removeTemp(errno);
+    {
+        const FileSizeSignalHeld held;
+        if (!held.Fits(bytes.size())) return removeTemp(EFBIG);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(file.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int e = errno;
+                if (e == EFBIG) held.TakeSignal();
+                return removeTemp(e);
+            }
+            done += n;
         }
-        done += n;
     }
     if (exists) {
         // The owner first: changing it may clear the set-id bits that the mode then restores.

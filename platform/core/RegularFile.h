@@ -45,8 +45,9 @@ struct RegularFileReplace {
 // file grants its group nothing. A new file gets 0666 less the umask. A replace that ends
 // without finishing (a killed program) leaves at most its temporary file, which a later
 // replace of the same file removes. A new file past the process's file-size limit fails
-// with EFBIG like any failed write: the replace has SIGXFSZ ignored, which would otherwise
-// end the program (a handler of the program's own is kept).
+// with EFBIG like any failed write, without the program ending of SIGXFSZ; the process's
+// signal dispositions and the thread's signal mask are left as they were (a handler of the
+// program's own for SIGXFSZ is run, as for any write past the limit).
 RegularFileReplace ReplaceRegularFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace plat

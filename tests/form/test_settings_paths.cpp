@@ -231,12 +231,19 @@ TEST_F(FormTest, SaveKeepsTheFilesPermissionBits) {
 
 // ---------------------------------------------------------------- a file-size limit
 
+// Whether SIGXFSZ has its default action (a write past the limit would end the program).
+bool FileSizeSignalAtItsDefault() {
+    struct sigaction now {};
+    return ::sigaction(SIGXFSZ, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
+}
+
 // A file-size limit (`ulimit -f`, prlimit --fsize) below the size of the new file: Save fails
 // as any failed write does, with the system's reason in the dialog, instead of the program
 // ending of SIGXFSZ. The Settings page stays with the changes in it, the old file is whole and
 // no temporary file is left; once the limit is raised, Save writes the file. In a child, as the
 // limit and the signal's disposition belong to the whole process; the child starts with the
-// signal's default action (ending the program), as a program that has not saved yet does.
+// signal's default action (ending the program), as the program has it, and a Save, failed or
+// done, leaves it so (the programs that the About page starts inherit it).
 TEST_F(FormTest, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
     constexpr rlim_t kLimit = 1024;
     const QByteArray old = "[Config]\nAgency=Old Name\nRDO=B5\n[Notes]\nText=" + QByteArray(2000, 'n') + "\n";
@@ -272,6 +279,7 @@ TEST_F(FormTest, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
             EXPECT_EQ(F()->lblToolbar1->Text(), title);
             EXPECT_TRUE(ReadSettingsBytes() == old) << "the old file changed";
             EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Pelorand.ini")}) << "a temporary file was left";
+            EXPECT_TRUE(FileSizeSignalAtItsDefault()) << "the failed Save changed the disposition of SIGXFSZ";
 
             // The limit raised, the same Save writes the file.
             errors.clear();
@@ -283,6 +291,7 @@ TEST_F(FormTest, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
             EXPECT_TRUE(saved2.contains("Agency=Harbor Rescue\n")) << saved2.toStdString();
             EXPECT_TRUE(saved2.contains("[Notes]\nText=" + QByteArray(2000, 'n') + "\n"));
             EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Pelorand.ini")});
+            EXPECT_TRUE(FileSizeSignalAtItsDefault()) << "the Save changed the disposition of SIGXFSZ";
         },
         60);
 }

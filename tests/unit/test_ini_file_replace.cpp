@@ -14,13 +14,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
 #include <poll.h>
+#include <pthread.h>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -65,6 +68,29 @@ extern "C" int fsync(int fd) {
     }
     if (!folder && gAtNextDataSync) std::exchange(gAtNextDataSync, nullptr)();
     return real(fd);
+}
+
+// Every write of this program passes here too: while watched, the writes to a replace's
+// temporary file are counted, and it can act just before the first of them (the replace has
+// then made its checks and starts to write).
+namespace {
+bool gWatchTempWrites = false;
+int gTempWrites = 0;
+std::function<void()> gAtFirstTempWrite;  // run (once) before that write
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+    using Fn = ssize_t (*)(int, const void*, size_t);
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "write"));
+    if (gWatchTempWrites) {
+        char link[4096] = {};
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+        if (::readlink(proc.c_str(), link, sizeof link - 1) > 0 && std::strstr(link, "/.Pelorand.ini.tmp.")) {
+            ++gTempWrites;
+            if (gAtFirstTempWrite) std::exchange(gAtFirstTempWrite, nullptr)();
+        }
+    }
+    return real(fd, data, size);
 }
 
 namespace {
@@ -121,6 +147,9 @@ protected:
         gWatched.clear();
         gFolderSyncError = 0;
         gAtNextDataSync = nullptr;
+        gWatchTempWrites = false;
+        gTempWrites = 0;
+        gAtFirstTempWrite = nullptr;
     }
     // A fresh file of the mode (one made read-only before is not written through).
     void WriteOld(mode_t mode) {
@@ -425,8 +454,8 @@ TEST_F(IniReplaceTest, SaveRemovesTheTemporaryFileOfAKilledSaveButNotThatOfOneSt
 // written; one that does not fit fails with EFBIG, rather than the program ending of
 // SIGXFSZ, whether the limit cuts its write short or lets no byte through, and the old file
 // stays whole with no temporary file left. Each row runs in a child that starts with the
-// signal's default action, as a program that has not saved yet does, or with a handler of
-// the program's own, which the writer keeps.
+// signal's default action, as the program has it, or with a handler of the program's own,
+// which the writer keeps and which hears of the write past the limit.
 int gFileSizeSignals = 0;
 void CountFileSizeSignal(int) { ++gFileSizeSignals; }
 
@@ -474,6 +503,133 @@ TEST_F(IniReplaceTest, UnderAFileSizeLimitAFileThatDoesNotFitFailsWithEfbig) {
                 }
             },
             60);
+    }
+}
+
+// The signal state of this process as a replace could touch it, a line each: every signal's
+// disposition (handler, flags and mask), the calling thread's signal mask and the signals
+// pending for it.
+std::vector<std::string> SignalState() {
+    const auto members = [](const sigset_t& set) {
+        std::string text;
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sigismember(&set, sig) == 1) text += ' ' + std::to_string(sig);
+        return text;
+    };
+    std::vector<std::string> lines;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        std::ostringstream line;
+        line << "signal " << sig << " (" << ::strsignal(sig) << "): ";
+        if (::sigaction(sig, nullptr, &now) != 0) {
+            line << "no disposition to read: " << std::strerror(errno);
+        } else {
+            line << "handler " << reinterpret_cast<void*>(now.sa_handler) << ", flags " << std::hex << now.sa_flags
+                 << std::dec << ", mask" << members(now.sa_mask);
+        }
+        lines.push_back(line.str());
+    }
+    sigset_t set;
+    lines.push_back(::pthread_sigmask(SIG_BLOCK, nullptr, &set) == 0 ? "thread's mask:" + members(set) : "no mask");
+    lines.push_back(::sigpending(&set) == 0 ? "pending:" + members(set) : "no pending set");
+    return lines;
+}
+
+// The lines of two signal states that differ, as "was ... / now ..."; empty when none does.
+std::string SignalStateChanges(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    std::string changes;
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const std::string was = i < before.size() ? before[i] : "(none)";
+        const std::string now = i < after.size() ? after[i] : "(none)";
+        if (was != now) changes += "was " + was + "\n now " + now + "\n";
+    }
+    return changes;
+}
+
+// A replace leaves the signal state of the process as it found it: the dispositions of all
+// signals, the thread's mask and what is pending, whether the replace succeeds or fails under
+// a file-size limit; the programs this one starts inherit that state. The limit may be below
+// the new file's size from the start, or be lowered (as `prlimit --pid` does from outside)
+// once the replace has begun to write, so that the write itself meets it: a short write and
+// then EFBIG, or EFBIG at once. The program's SIGXFSZ may be at its default action (which
+// would end it), held blocked, ignored, or handled by a handler of its own, which then hears
+// of the write past the limit; without such a handler, a new file that the limit cannot hold
+// is refused before a byte of it is written. Each row runs in a child, as the state belongs
+// to the process.
+TEST_F(IniReplaceTest, AReplaceLeavesTheSignalStateAsItFoundIt) {
+    enum class Limit { None, BelowTheSize, LoweredAtTheWrite, LoweredToNothingAtTheWrite };
+    enum class Program { Default, Blocked, Ignored, OwnHandler };
+    const struct {
+        const char* name;
+        Limit limit;
+    } limits[] = {
+        {"no limit", Limit::None},
+        {"a limit below the new file's size", Limit::BelowTheSize},
+        {"the limit lowered to 100 bytes at the first write", Limit::LoweredAtTheWrite},
+        {"the limit lowered to nothing at the first write", Limit::LoweredToNothingAtTheWrite},
+    };
+    const struct {
+        const char* name;
+        Program program;
+    } programs[] = {
+        {"SIGXFSZ at its default action", Program::Default},
+        {"SIGXFSZ blocked in the thread", Program::Blocked},
+        {"SIGXFSZ ignored", Program::Ignored},
+        {"a handler of the program's own", Program::OwnHandler},
+    };
+    const QByteArray bytes = "[Config]\nAgency=" + QByteArray(4000, 'a') + "\n";
+    for (const auto& l : limits) {
+        for (const auto& p : programs) {
+            SCOPED_TRACE(std::string(l.name) + ", " + p.name);
+            WriteOld(0644);
+            const bool fits = l.limit == Limit::None;
+            AsTestUser(
+                [&] {
+                    gFileSizeSignals = 0;
+                    if (p.program == Program::Blocked) {
+                        sigset_t set;
+                        sigemptyset(&set);
+                        sigaddset(&set, SIGXFSZ);
+                        sigaddset(&set, SIGUSR1);
+                        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &set, nullptr), 0);
+                    }
+                    std::signal(SIGXFSZ, p.program == Program::Ignored      ? SIG_IGN
+                                         : p.program == Program::OwnHandler ? CountFileSizeSignal
+                                                                            : SIG_DFL);
+                    struct rlimit saved {};
+                    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+                    ASSERT_GT(saved.rlim_max, rlim_t(bytes.size()));
+                    const auto lowerTo = [&](rlim_t size) {
+                        struct rlimit low = saved;
+                        low.rlim_cur = size;
+                        return ::prlimit(::getpid(), RLIMIT_FSIZE, &low, nullptr) == 0;
+                    };
+                    bool lowered = false;
+                    if (l.limit == Limit::BelowTheSize) lowered = lowerTo(rlim_t(bytes.size() - 1));
+                    if (l.limit == Limit::LoweredAtTheWrite) gAtFirstTempWrite = [&] { lowered = lowerTo(100); };
+                    if (l.limit == Limit::LoweredToNothingAtTheWrite) gAtFirstTempWrite = [&] { lowered = lowerTo(0); };
+                    gWatchTempWrites = true;
+                    const std::vector<std::string> before = SignalState();
+
+                    const plat::RegularFileReplace r = plat::ReplaceRegularFile(path_, bytes);
+                    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);  // before anything is printed
+
+                    EXPECT_EQ(SignalStateChanges(before, SignalState()), "");
+                    EXPECT_EQ(lowered, !fits) << "the limit was not set";
+                    EXPECT_EQ(r.status, fits ? plat::RegularFileReplace::Done : plat::RegularFileReplace::Failed);
+                    EXPECT_EQ(r.error, fits ? 0 : EFBIG) << std::strerror(r.error);
+                    EXPECT_EQ(ReadBytes(path_), fits ? bytes : kOld);
+                    EXPECT_EQ(Others(), QStringList()) << "a temporary file was left";
+                    if (p.program == Program::OwnHandler) {
+                        if (fits) EXPECT_EQ(gFileSizeSignals, 0);
+                        else EXPECT_GT(gFileSizeSignals, 0) << "the program's handler was not run";
+                    } else if (l.limit == Limit::BelowTheSize) {
+                        EXPECT_EQ(gTempWrites, 0) << "a file that the limit cannot hold was written";
+                    }
+                    EXPECT_TRUE(fits || l.limit == Limit::BelowTheSize || gTempWrites > 0) << "no write met the limit";
+                },
+                60);
+        }
     }
 }
 
