@@ -11,8 +11,6 @@
 #include <QProxyStyle>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace plat {
 
 // A list that drops down below its field and shows as many rows as it is told (some
@@ -131,14 +129,9 @@ void TComboBox::SetItemIndex(int i) {
 }
 
 int TComboBox::IndexOf(const QString& text) const {
-    auto same = [](const QString& a, const QString& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) {
-                   return AsciiUpper(x.unicode()) == AsciiUpper(y.unicode());
-               });
-    };
     if (const ComboWidget* combo = Combo())
         for (int i = 0; i < combo->count(); ++i)
-            if (same(combo->itemText(i), text)) return i;
+            if (SameTextAscii(combo->itemText(i), text)) return i;
     return -1;
 }
 
