@@ -226,6 +226,10 @@ void TControl::SetProperty(const QString& name, const QVariant& v) {
         SetHitTest(v.toBool());
     } else if (name == QLatin1String("Opacity")) {
         SetOpacity(v.toFloat());
+    } else if (name == QLatin1String("AccessibleName")) {
+        // What a control that shows no words (an icon-only button) is called on the
+        // accessibility bus; nothing on the screen changes.
+        if (widget_) widget_->setAccessibleName(v.toString());
     } else {
         TComponent::SetProperty(name, v);
     }

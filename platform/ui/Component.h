@@ -57,6 +57,9 @@ public:
     virtual void SetProperty(const QString& name, const QVariant& value);
     // Binds an event to a handler; throws on an unknown event or a handler of the wrong type.
     virtual void BindEvent(const QString& event, const TNotifyEvent& handler);
+    // Called by the builder once every component of the description exists: a component finds
+    // here the others it names (a label its focus control); throws when one is not there.
+    virtual void Loaded() {}
 
 protected:
     friend class TForm;

@@ -1,6 +1,7 @@
 #include "platform/ui/Edits.h"
 
 #include "platform/core/DateUtils.h"
+#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/PopupFocusConnectionLeak.h"
 #include "platform/ui/QtColor.h"
 #include "platform/ui/Shapes.h"
@@ -111,8 +112,12 @@ void TEdit::SetText(const QString& t) {
 }
 
 void TEdit::SetTextPrompt(const QString& t) {
+    const QString previous = prompt_;
     prompt_ = t;
-    if (LineEditWidget* e = Edit()) e->setPlaceholderText(t);
+    if (LineEditWidget* e = Edit()) {
+        e->setPlaceholderText(t);
+        NameByDefault(e, previous, t);  // a field without a caption is called by its prompt
+    }
 }
 
 void TEdit::SetFontStyle(TFontStyles s) {
@@ -146,7 +151,18 @@ public:
         setCalendarPopup(true);
         setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
         setFocusPolicy(Qt::StrongFocus);
-        connect(this, &QDateEdit::dateChanged, this, [this] { FitFont(); });
+        connect(this, &QDateEdit::dateChanged, this, [this] {
+            FitFont();
+            NameByDate();
+        });
+        NameByDate();
+    }
+
+    // The field is called by the date it shows, unless a caption names it.
+    void NameByDate() {
+        const QString shown = text();
+        NameByDefault(this, namedAs_, shown);
+        namedAs_ = shown;
     }
 
     // A narrow field shows its whole date in a smaller font rather than cutting it off.
@@ -242,6 +258,7 @@ private:
     bool hooked_ = false;
     QDate openedWith_;
     bool chosen_ = false;
+    QString namedAs_;  // the date the field was last called by
 };
 
 TDateEdit::TDateEdit() {

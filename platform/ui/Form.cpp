@@ -218,6 +218,8 @@ void TForm::Build(const TFormDesc& desc) {
         byName_[c->Name().toUpper()] = c.get();
         components_.push_back(std::move(c));
     }
+    // References by name between components resolve once all of them exist.
+    for (const std::unique_ptr<TComponent>& c : components_) c->Loaded();
 
     for (const auto& [name, bind] : fieldBinders_) {
         TComponent* c = FindComponent(name);

@@ -1,6 +1,8 @@
 #include "platform/ui/Lists.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/AccessibleComboBox.h"
+#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/PopupFocusConnectionLeak.h"
 #include "platform/ui/QtColor.h"
 
@@ -41,14 +43,16 @@ static QIcon Swatch(TAlphaColor c) {
 }
 
 // A combo box that reports every closing of its list, however it closed (a choice,
-// Escape, a click outside), once the choice has been taken.
-class ComboWidget : public QComboBox {
+// Escape, a click outside), once the choice has been taken. Named on the accessibility bus
+// by its caption.
+class ComboWidget : public QComboBox, public TAccessibleSource {
 public:
     explicit ComboWidget(TComboBox* owner) : owner_(owner) {
         setFocusPolicy(Qt::StrongFocus);
         view()->window()->installEventFilter(this);
         view()->installEventFilter(this);  // before the list's own handling of its keys
     }
+    QAccessibleInterface* CreateAccessible() override { return NewComboBoxAccessible(this); }
     bool open = false;
     // The items' data are colours, whose swatches are painted when the list first opens, not
     // at start.

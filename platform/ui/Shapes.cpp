@@ -1,7 +1,10 @@
 #include "platform/ui/Shapes.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/AccessibleFactory.h"
+#include "platform/ui/AccessibleText.h"
 #include "platform/ui/FontSize.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/QtColor.h"
 
 #include <QPainter>
@@ -46,11 +49,16 @@ static Qt::Alignment ToQt(TTextAlign h, TTextAlign v) {
     return a;
 }
 
-void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTextSettings& ts, const QFont& base) {
-    if (text.isEmpty() || r.width() <= 0 || r.height() <= 0) return;
+QString ShownLines(const QString& text) {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTextSettings& ts, const QFont& base) {
+    if (text.isEmpty() || r.width() <= 0 || r.height() <= 0) return;
+    const QString shown = ShownLines(text);
     p.setFont(LayoutFont(base, ts.FontSize, ts.FontStyle, p.device()->logicalDpiY()));
     p.setPen(ToQColor(ts.FontColor));
     QTextOption opt(ToQt(ts.HorzAlign, ts.VertAlign));
@@ -134,9 +142,10 @@ void TRectangle::SetProperty(const QString& name, const QVariant& v) {
 
 // ---------------------------------------------------------------- text shapes and labels
 
-class TextWidget : public QWidget {
+class TextWidget : public QWidget, public TAccessibleSource {
 public:
     explicit TextWidget(TTextControl* t) : t_(t) {}
+    QAccessibleInterface* CreateAccessible() override { return NewTextAccessible(this, t_); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -154,8 +163,12 @@ private:
 TTextControl::TTextControl() { SetWidget(new TextWidget(this)); }
 
 void TTextControl::SetText(const QString& t) {
-    if (Assign(text_, t)) Repaint();
+    if (!Assign(text_, t)) return;
+    Repaint();
+    TextChanged();
 }
+
+void TTextControl::TextChanged() { NotifyAccessibleNameChanged(widget_); }
 
 void TTextControl::SetTextColor(TAlphaColor c) {
     if (Assign(ts_.FontColor, c)) Repaint();
@@ -199,6 +212,38 @@ TLabel::TLabel() {
     ts_.FontSize = float(QFont().pointSizeF() * widget_->logicalDpiY() / 72.0);
     ts_.WordWrap = true;
     ts_.HorzAlign = TTextAlign::Leading;
+}
+
+void TLabel::SetFocusControl(TControl* control) {
+    focusControlName_.clear();
+    if (control) focusControl_.emplace(control);
+    else focusControl_.reset();
+    NameFocusControl();
+}
+
+void TLabel::SetProperty(const QString& name, const QVariant& v) {
+    if (name == QLatin1String("FocusControl")) focusControlName_ = v.toString();  // found in Loaded
+    else TTextControl::SetProperty(name, v);
+}
+
+void TLabel::Loaded() {
+    TTextControl::Loaded();
+    if (focusControlName_.isEmpty()) return;
+    auto* control = Owner() ? dynamic_cast<TControl*>(Owner()->FindComponent(focusControlName_)) : nullptr;
+    if (!control)
+        throw Exception(QStringLiteral("EComponentError"),
+                        QStringLiteral("focus control \"%1\" of \"%2\" not found").arg(focusControlName_, Name()));
+    SetFocusControl(control);
+}
+
+void TLabel::TextChanged() {
+    TTextControl::TextChanged();
+    NameFocusControl();
+}
+
+void TLabel::NameFocusControl() const {
+    if (const TControl* c = FocusControl())
+        if (QWidget* w = c->Widget()) w->setAccessibleName(ShownLines(Text()));
 }
 
 }  // namespace plat

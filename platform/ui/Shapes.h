@@ -3,6 +3,8 @@
 #include "platform/ui/Component.h"
 #include "platform/core/AlphaColors.h"
 
+#include <optional>
+
 namespace plat {
 
 // Text attributes shared by text shapes and labels. Sizes are layout units.
@@ -15,6 +17,8 @@ struct TTextSettings {
     bool WordWrap = false;
 };
 
+// The text as it is shown: each carriage return (alone or before a line feed) a line feed.
+QString ShownLines(const QString& text);
 // Draws plain text (a carriage return breaks the line) into a rectangle.
 void DrawPlainText(QPainter& p, const QRectF& r, const QString& text, const TTextSettings& ts, const QFont& base);
 // The font with the style's weight, slant, underline and strike-out.
@@ -63,6 +67,8 @@ protected:
     TTextControl();
     TAlphaColor TextColor() const { return ts_.FontColor; }
     void SetTextColor(TAlphaColor c);
+    // Runs when the text changed: a listening accessibility client hears of the new name.
+    virtual void TextChanged();
     TTextSettings ts_;
 
 private:
@@ -80,13 +86,28 @@ public:
 };
 
 // A label: plain text in its own colour and size over the family of the look, wrapped and
-// leading unless told otherwise.
+// leading unless told otherwise. A label may be the caption of a control (FocusControl, named
+// in the window description and found once every component exists): that control takes the
+// label's current text as its accessible name.
 class TLabel : public TTextControl {
 public:
     TLabel();
     const char* ClassName() const override { return "TLabel"; }
     TAlphaColor FontColor() const { return TextColor(); }
     void SetFontColor(TAlphaColor c) { SetTextColor(c); }
+    // The control this label is the caption of; null when none, or once that control went.
+    TControl* FocusControl() const { return focusControl_ ? focusControl_->get() : nullptr; }
+    void SetFocusControl(TControl* control);
+    void SetProperty(const QString& name, const QVariant& value) override;
+    void Loaded() override;
+
+protected:
+    void TextChanged() override;
+
+private:
+    void NameFocusControl() const;
+    QString focusControlName_;  // from the description, until Loaded finds it
+    std::optional<TComponentLink<TControl>> focusControl_;
 };
 
 TTextAlign ParseTextAlign(const QString& s);
