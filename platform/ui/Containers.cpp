@@ -1,5 +1,6 @@
 #include "platform/ui/Containers.h"
 
+#include "platform/ui/AccessibleTabList.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Shapes.h"
@@ -68,9 +69,32 @@ void TGridLayout::SetProperty(const QString& name, const QVariant& v) {
 
 // The strip of tabs: equal shares of the full width; Left and Right switch pages while
 // it has the focus; every other key is left to the form.
-class TabStrip : public QWidget {
+class TabStrip : public QWidget, public TAccessibleTabStrip {
 public:
     explicit TabStrip(TTabControl* tc) : tc_(tc) { setFocusPolicy(Qt::TabFocus); }
+
+    // What the accessibility bus reads of the strip, and how it presses a tab.
+    int PageTabCount() const override {
+        const TTabControl* tc = tc_.get();
+        return tc ? tc->TabCount() : 0;
+    }
+    QString PageTabText(int i) const override {
+        const TTabControl* tc = tc_.get();
+        const TTabItem* tab = tc ? tc->Tabs(i) : nullptr;
+        return tab ? tab->Text() : QString();
+    }
+    int ShownPageTab() const override {
+        const TTabControl* tc = tc_.get();
+        return tc ? tc->TabIndex() : -1;
+    }
+    QRect PageTabRect(int i) const override {
+        const int n = PageTabCount();
+        return i >= 0 && i < n ? TabRect(i, n).toRect() : QRect();
+    }
+    // A click, a key or the accessibility bus shows a page this one way.
+    void ChoosePageTab(int i) override {
+        if (TTabControl* tc = tc_.get()) SafeInvoke([&] { tc->SetTabIndex(i); });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -107,8 +131,7 @@ protected:
         if (!tc) return;
         const int n = tc->TabCount();
         if (n == 0 || e->button() != Qt::LeftButton) return;
-        const int i = std::clamp(int(e->position().x() * n / std::max(1, width())), 0, n - 1);
-        SafeInvoke([&] { tc->SetTabIndex(i); });
+        ChoosePageTab(std::clamp(int(e->position().x() * n / std::max(1, width())), 0, n - 1));
     }
     void keyPressEvent(QKeyEvent* e) override {
         TTabControl* tc = tc_.get();
@@ -116,7 +139,7 @@ protected:
         const int n = tc->TabCount();
         if (PlainKey(e) && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
             const int i = tc->TabIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
-            if (i >= 0 && i < n) SafeInvoke([&] { tc->SetTabIndex(i); });
+            if (i >= 0 && i < n) ChoosePageTab(i);
             e->accept();
             return;
         }
@@ -210,6 +233,7 @@ void TTabControl::SetTabIndex(int index) {
     if (index < 0 || index >= TabCount() || index == index_) return;
     index_ = index;
     ShowActivePage();
+    NotifyPageTabChosen(strip_, index_);
     if (!Loading() && OnChange) OnChange(this);
 }
 
