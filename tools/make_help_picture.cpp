@@ -1,6 +1,8 @@
 // Makes the picture of the Help page: a screenshot of the program's own Settings page,
 // taken from the real main window built offscreen with the default settings, with
-// callouts that name what each control sets.
+// callouts that name what each control sets. The picture carries its words as well, for those
+// who cannot see it: its heading as its "Title" text, its callouts in reading order as its
+// "Description" text (the Help page's image gives them to the accessibility bus).
 //
 // Re-run: build/tools/make_help_picture resources/pictures/help.png
 #include "calendar/form/Main.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
@@ -139,7 +142,8 @@ int main(int argc, char** argv) {
                  showRDOs = rectOf(f->swDebitDays), title = rectOf(f->edAgency), a = rectOf(f->bAPlt),
                  b = rectOf(f->bBPlt), rdo = rectOf(f->bXPlt), ldtr = rectOf(f->bLdTr), bkgr = rectOf(f->bBkGr);
     const double cropHeight = std::min<double>(page->height(), std::max(ldtr.bottom(), bkgr.bottom()) + 34);
-    plat::Application().Terminate();
+    const double pageWidth = page->width();
+    plat::Application().Terminate();  // the page is gone from here on
 
     QImage img(kWidth, kHeight, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -155,21 +159,23 @@ int main(int argc, char** argv) {
 
     // The heading.
     constexpr double margin = 26;
+    const QString heading = QStringLiteral("Settings"), subheading = QStringLiteral("What each control sets");
     p.setPen(kNavy);
     p.setFont(Font(36, true));
-    p.drawText(QRectF(margin, 18, kWidth - 2 * margin, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Settings"));
+    p.drawText(QRectF(margin, 18, kWidth - 2 * margin, 50), Qt::AlignLeft | Qt::AlignVCenter, heading);
     p.setPen(kText);
     p.setFont(Font(21, false));
-    p.drawText(QRectF(margin, 18, kWidth - 2 * margin, 50), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("What each control sets"));
+    p.drawText(QRectF(margin, 18, kWidth - 2 * margin, 50), Qt::AlignRight | Qt::AlignVCenter, subheading);
+    img.setText(QStringLiteral("Title"), heading + QStringLiteral(": ") + subheading.toLower());
+    QStringList words;  // the callouts, as they are read: down the right side, then down below
+    auto say = [&words](const Label& l) { words << l.name + QStringLiteral(": ") + l.text + QLatin1Char('.'); };
     p.setPen(QPen(QColor(0xC9, 0xD3, 0xE0), 2));
     p.drawLine(QPointF(margin, 80), QPointF(kWidth - margin, 80));
 
     // The screenshot, cropped below the last control, in a frame with a soft shadow.
     constexpr double scale = 1.2;
     const QPointF origin(margin, 100);
-    const QRectF frame(origin, QSizeF(page->width() * scale, cropHeight * scale));
+    const QRectF frame(origin, QSizeF(pageWidth * scale, cropHeight * scale));
     for (int i = 6; i >= 1; --i) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x1C, 0x35, 0x5A, 10));
@@ -213,6 +219,7 @@ int main(int argc, char** argv) {
         const double turn = frame.right() + 40 - 9 * n++;
         DrawLeader(p, {s.anchor, QPointF(turn, s.anchor.y()), QPointF(turn, dot.y()), dot});
         DrawLabel(p, s.label, QPointF(colLeft, top), colWidth);
+        say(s.label);
         y = top + h + 18;
     }
 
@@ -243,10 +250,13 @@ int main(int argc, char** argv) {
         const QPointF dot(stackLeft - 12, rowTop + 16);
         DrawLeader(p, {r.anchor, QPointF(r.anchor.x(), dot.y()), dot});
         DrawLabel(p, r.label, QPointF(stackLeft, rowTop), stackWidth);
+        say(r.label);
         rowTop += h + spacing;
     }
     if (rowTop - spacing > kHeight - 10) std::fprintf(stderr, "make_help_picture: the labels do not fit\n");
     p.end();
+    // One paragraph: a reader of a picture's texts gives each of them as one line.
+    img.setText(QStringLiteral("Description"), words.join(QLatin1Char(' ')));
 
     if (!img.save(out, "PNG")) {
         std::fprintf(stderr, "make_help_picture: cannot write %s\n", qPrintable(out));

@@ -1,13 +1,18 @@
 #include "platform/ui/Image.h"
 
+#include "platform/ui/AccessibleFactory.h"
+#include "platform/ui/AccessibleGraphic.h"
+
+#include <QImageReader>
 #include <QPainter>
 #include <QWidget>
 
 namespace plat {
 
-class ImageWidget : public QWidget {
+class ImageWidget : public QWidget, public TAccessibleSource {
 public:
     explicit ImageWidget(TImage* i) : i_(i) {}
+    QAccessibleInterface* CreateAccessible() override { return NewGraphicAccessible(this, i_); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -34,7 +39,22 @@ void TImage::SetBitmap(const QString& path1x, const QString& path2x) {
     path2x_ = path2x;
     pix1x_ = QPixmap();
     pix2x_ = QPixmap();
+    texts_.reset();
     Repaint();
+}
+
+QString TImage::PictureText(const QString& key) const {
+    if (!texts_) {
+        texts_.emplace();
+        // The scale-1 picture's texts, else the scale-2 picture's.
+        for (const QString& path : {path1x_, path2x_}) {
+            if (path.isEmpty()) continue;
+            QImageReader reader(path);
+            for (const QString& k : reader.textKeys()) texts_->insert(k, reader.text(k));
+            if (!texts_->isEmpty()) break;
+        }
+    }
+    return texts_->value(key);
 }
 
 QPixmap TImage::Bitmap(double scale) const {
