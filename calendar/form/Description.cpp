@@ -78,11 +78,11 @@ TFormDesc TMainForm::Description() const {
     add("TLabel", "lblMonthName", "rectMonthName", centred);
     add("TButton", "bPrev", "lblMonthName",
         {{"Align", "Left"}, {"Margins", "4 2 0 2"}, {"Width", 53}, {"StyleLookup", "arrowlefttoolbutton"},
-         {"RepeatClick", true}},
+         {"RepeatClick", true}, {"AccessibleName", "Previous month"}},
         {{"OnClick", "bPrevClick"}});
     add("TButton", "bNext", "lblMonthName",
         {{"Align", "Right"}, {"Margins", "0 2 4 2"}, {"Width", 54}, {"StyleLookup", "arrowrighttoolbutton"},
-         {"RepeatClick", true}},
+         {"RepeatClick", true}, {"AccessibleName", "Next month"}},
         {{"OnClick", "bNextClick"}});
     add("TLayout", "loDaysOfWeek", "tabCalendar", {{"Align", "Top"}, {"Height", 48}});
     add("TRectangle", "rectDaysOfWeek", "loDaysOfWeek", {{"Align", "Client"}, {"Tag", -1}});
@@ -129,20 +129,23 @@ TFormDesc TMainForm::Description() const {
         {{"OnClosePopup", "ccbColorClosePopup"}});
     add("TRectangle", "rectSettings", "tabSettings", {{"Align", "Client"}, {"Tag", -1}});
     add("TLayout", "loSettings", "rectSettings", {{"Align", "Client"}});
-    auto caption = [&](const char* name, double x, double y, double w, const char* text, bool visible = true) {
+    // A caption and the control it names (its focus control, which takes the caption's text as
+    // its name on the accessibility bus).
+    auto caption = [&](const char* name, double x, double y, double w, const char* text, const char* names,
+                       bool visible = true) {
         add("TLabel", name, "loSettings",
             {{"Position", Pos(x, y)}, {"Size", Size(w, 25)}, {"Text", text}, {"WordWrap", false},
-             {"Visible", visible}});
+             {"Visible", visible}, {"FocusControl", names}});
     };
     auto colourButton = [&](const char* name, double x, double y, double w, int tag, const char* text) {
         add("TButton", name, "loSettings",
             {{"Position", Pos(x, y)}, {"Size", Size(w, 33)}, {"Tag", tag}, {"Text", text}, {"FontStyle", "fsBold"}},
             {{"OnClick", "bAPltClick"}});
     };
-    caption("lblDebitDays", 8, 96, 137, "Show RDOs");
-    caption("lblPlatoon", 8, 16, 137, "Assignment");
-    caption("lblPaydays", 8, 56, 137, "Paydays");
-    caption("lblMonday", 16, 176, 217, "Start Monday", false);
+    caption("lblDebitDays", 8, 96, 137, "Show RDOs", "swDebitDays");
+    caption("lblPlatoon", 8, 16, 137, "Assignment", "cbPlt");
+    caption("lblPaydays", 8, 56, 137, "Paydays", "swPaydays");
+    caption("lblMonday", 16, 176, 217, "Start Monday", "swMondays", false);
     colourButton("bAPlt", 16, 176, 57, 1, "A");
     colourButton("bBPlt", 80, 176, 57, 2, "B");
     colourButton("bLdTr", 32, 224, 65, 6, "Ld / Tr");
@@ -197,6 +200,6 @@ TFormDesc TMainForm::Description() const {
     // The logo takes no clicks, so the links below it work everywhere on their captions.
     add("TImage", "imgVelmora", "rectAbout",
         {{"Align", "Center"}, {"Size", Size(378, 336)}, {"Opacity", 0.1}, {"HitTest", false}, {"WrapMode", "Fit"},
-         {"Bitmap", ":/pictures/logo.png"}, {"Bitmap2x", ":/pictures/logo@2x.png"}});
+         {"Bitmap", ":/pictures/logo.png"}, {"Bitmap2x", ":/pictures/logo@2x.png"}, {"AccessibleName", "Pelorand logo"}});
     return d;
 }
