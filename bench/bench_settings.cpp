@@ -5,11 +5,15 @@
 // Each is measured twice:
 //   ...Cpu     the processor time of reading the settings and a Save (reading the file again,
 //              building the text, writing and replacing the file): the thread's CPU clock
-//              less what it counted inside fsync. The disk sync of the file and its folder is
-//              left out because its kernel work is charged to the calling thread and follows
-//              the disk, not the program: on a virtual machine's disk it was about half of
-//              the thread's CPU time of a read and a Save (0.15 of 0.3 ms).
+//              less what it counted inside fsync and fdatasync. The disk sync of the file and
+//              its folder is left out because its kernel work is charged to the calling thread
+//              and follows the disk, not the program: on a virtual machine's disk it was about
+//              half of the thread's CPU time of a read and a Save (0.15 of 0.3 ms).
 //   ...Synced  the wall time of a Save as the user waits for it, the syncs included.
+// Every Save of both must make exactly the syncs a Save makes (kSyncsPerSave): a Save that
+// synced more would have the time of its extra syncs left out of the processor time, and one
+// that synced less would not be the Save the user waits for. A benchmark whose Saves differ
+// stops with an error naming the count.
 #include "calendar/core/ColorText.h"
 #include "platform/core/IniFile.h"
 
@@ -22,10 +26,12 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-// The settings writer syncs through this fsync, which counts the calls and the thread's CPU
-// time inside them, then does what the C library's does. A definition in the program takes
-// the place of the library's for every caller in it.
+// The syncs of the settings writer pass through this fsync and fdatasync, which count the
+// calls and the thread's CPU time inside them, then do what the C library's do. A definition
+// in the program takes the place of the library's for every caller in it.
 namespace {
 long long gSyncs = 0;
 long long gSyncCpuNs = 0;
@@ -35,17 +41,27 @@ long long ThreadCpuNs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
-}  // namespace
 
-extern "C" int fsync(int fd) {
-    using Fsync = int (*)(int);
-    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+using Sync = int (*)(int);
+
+int CountedSync(Sync real, int fd) {
     if (!real) std::abort();
     const long long before = ThreadCpuNs();
     const int result = real(fd);
     gSyncCpuNs += ThreadCpuNs() - before;
     ++gSyncs;
     return result;
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    static const Sync real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
+    return CountedSync(real, fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    static const Sync real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fdatasync"));
+    return CountedSync(real, fd);
 }
 
 namespace {
@@ -117,28 +133,65 @@ void Save(const Read& r, int round) {
     ini.Release();
 }
 
+// The syncs of one Save: the new file's before it takes the old one's name, then its folder's
+// (platform/core/RegularFile.cpp, ReplaceRegularFile).
+constexpr long long kSyncsPerSave = 2;
+
+// Counts the syncs of each Save; at the end, stops the benchmark with an error when a Save
+// made another number than kSyncsPerSave, else reports the syncs per Save.
+class SyncCheck {
+public:
+    void Begin() { before_ = gSyncs; }
+    void End() {
+        const long long n = gSyncs - before_;
+        syncs_ += n;
+        ++saves_;
+        if (n != kSyncsPerSave && wrong_ < 0) wrong_ = n;
+    }
+    void Report(benchmark::State& state) const {
+        if (wrong_ >= 0) {
+            const std::string m = "a Save made " + std::to_string(wrong_) +
+                                  " syncs (fsync, fdatasync); one Save makes " + std::to_string(kSyncsPerSave);
+            state.SkipWithError(m.c_str());
+        } else if (saves_ > 0) {
+            state.counters["syncs_per_save"] = double(syncs_) / double(saves_);
+        }
+    }
+
+private:
+    long long before_ = 0;
+    long long syncs_ = 0, saves_ = 0;
+    long long wrong_ = -1;  // the first count that differed
+};
+
 // The processor time of reading the settings and a Save, the syncs left out; each iteration
-// is timed on its own. A run whose Saves did not sync through the counting fsync above would
-// count the syncs too, and stops with an error instead.
+// is timed on its own.
 void ReadAndSaveCpu(benchmark::State& state) {
     int round = 0;
-    long long syncs = 0;
+    SyncCheck check;
     for (auto _ : state) {
-        const long long syncs0 = gSyncs, syncCpu0 = gSyncCpuNs, cpu0 = ThreadCpuNs();
+        const long long syncCpu0 = gSyncCpuNs, cpu0 = ThreadCpuNs();
         const Read r = ReadAll();
+        check.Begin();
         Save(r, round++);
+        check.End();
         const long long cpu = ThreadCpuNs() - cpu0 - (gSyncCpuNs - syncCpu0);
-        syncs += gSyncs - syncs0;
         state.SetIterationTime(double(cpu) * 1e-9);
     }
-    if (syncs < 2 * state.iterations()) state.SkipWithError("the Saves were not synced through the counted fsync");
+    check.Report(state);
 }
 
 // The wall time of a Save, the syncs of the file and its folder included.
 void SaveSynced(benchmark::State& state) {
     const Read r = ReadAll();
     int round = 0;
-    for (auto _ : state) Save(r, round++);
+    SyncCheck check;
+    for (auto _ : state) {
+        check.Begin();
+        Save(r, round++);
+        check.End();
+    }
+    check.Report(state);
 }
 
 void BM_ReadAndSaveCpu(benchmark::State& state) {
