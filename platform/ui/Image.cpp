@@ -72,6 +72,7 @@ QPixmap TImage::Bitmap(double scale) const {
 QSizeF TImage::PictureSize() const {
     QPixmap pm = Bitmap(1);
     if (pm.isNull()) pm = Bitmap(2);
+    if (pm.isNull()) return QSizeF();  // no picture (a null pixmap's scale is 0)
     return QSizeF(pm.size()) / pm.devicePixelRatioF();
 }
 

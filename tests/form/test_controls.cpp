@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -263,6 +264,19 @@ TEST(ControlLifetime, ControlsOutliveTheirWidgets) {
     EXPECT_EQ(text.Text(), QStringLiteral("t"));
     EXPECT_EQ(label.FontSize(), 20);
     EXPECT_EQ(rect.FillColor(), 0xFF445566u);
+}
+
+// A picture that cannot be loaded has no size and is drawn nowhere, and its box still paints.
+TEST(ImageTest, APictureThatCannotBeLoadedHasNoSize) {
+    QWidget window;
+    plat::TImage image;
+    image.SetParentControl(nullptr, &window);
+    image.SetSize(50, 40);
+    image.SetBitmap(QStringLiteral(":/no-such-picture.png"), QStringLiteral(":/no-such-picture@2x.png"));
+    EXPECT_TRUE(image.PictureSize().isEmpty());
+    EXPECT_FALSE(std::isnan(image.PictureSize().width()));
+    EXPECT_TRUE(image.PictureRect().isEmpty());
+    EXPECT_FALSE(image.Widget()->grab().isNull());
 }
 
 // The first day of the week reaches the calendar whether it is set before the calendar is
