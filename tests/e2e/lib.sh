@@ -184,11 +184,13 @@ wait_until() {
 
 # Starts Xvfb on a display that is free (the server picks it; $E2E_DISPLAY, a number, takes that
 # display instead, for a machine where other servers are started by number) and exports DISPLAY.
+# -noreset: an X server resets itself when its last client goes (here the check that it
+# answers), and a program that connects meanwhile may be refused.
 start_xvfb() {
   local display=()
   [[ -z ${E2E_DISPLAY:-} ]] || display=(":$E2E_DISPLAY")
   : >"$E2E_TMP/display"
-  Xvfb "${display[@]}" -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$E2E_TMP/display" \
+  Xvfb "${display[@]}" -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$E2E_TMP/display" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   STARTED_PIDS+=("$XVFB_PID")
