@@ -177,14 +177,12 @@ public:
         if (f != font()) setFont(f);
     }
 
-    Qt::DayOfWeek firstDay = Qt::Sunday;
-
     // The popup is made on first use, not at start; then its openings and closings are watched.
     QWidget* Popup() {
         if (!hooked_) {
             hooked_ = true;
             QCalendarWidget* cal = calendarWidget();
-            cal->setFirstDayOfWeek(firstDay);
+            if (const TDateEdit* d = d_.get()) cal->setFirstDayOfWeek(d->FirstDayOfWeek());
             cal->window()->installEventFilter(this);
             // A day taken by Enter, a double click or a click is a choice; the arrows only
             // steer (the field follows them while the popup is open).
@@ -280,7 +278,6 @@ void TDateEdit::SetFirstDayOfWeek(Qt::DayOfWeek d) {
     firstDay_ = d;
     DateEditWidget* e = Edit();
     if (!e) return;
-    e->firstDay = d;
     if (e->HasPopup()) e->calendarWidget()->setFirstDayOfWeek(d);  // else set as the popup is made
 }
 
