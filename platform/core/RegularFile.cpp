@@ -128,9 +128,7 @@ public:
         const bool toHandler = ::sigaction(SIGXFSZ, nullptr, &now) == 0 &&
                                ((now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN));
         if (toHandler) return;
-        sigset_t xfsz;
-        sigemptyset(&xfsz);
-        sigaddset(&xfsz, SIGXFSZ);
+        const sigset_t xfsz = FileSizeSignal();
         held_ = ::pthread_sigmask(SIG_BLOCK, &xfsz, &mask_) == 0;
         sigset_t pending;
         pendingBefore_ = held_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
@@ -151,15 +149,19 @@ public:
     // file past the file system's own limit comes without one).
     void TakeSignal() const {
         if (!held_ || pendingBefore_) return;
-        sigset_t xfsz;
-        sigemptyset(&xfsz);
-        sigaddset(&xfsz, SIGXFSZ);
+        const sigset_t xfsz = FileSizeSignal();
         const struct timespec now {};
         while (::sigtimedwait(&xfsz, nullptr, &now) < 0 && errno == EINTR) {
         }
     }
 
 private:
+    static sigset_t FileSizeSignal() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGXFSZ);
+        return set;
+    }
     bool held_ = false;  // SIGXFSZ blocked here; mask_ is the thread's mask before
     bool pendingBefore_ = false;
     sigset_t mask_ {};
